@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Sound samples in memory: 16-bit signed, interleaved channels.
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    int channels = 1;
+    std::vector<int16_t> samples;
+
+    float length() const {
+        return sampleRate > 0 && channels > 0 ? static_cast<float>(samples.size() / static_cast<size_t>(channels)) / sampleRate : 0.0f;
+    }
+};
+
+// Reads a PCM WAV file (8 or 16 bit, any channel count); nullptr with `error` set otherwise.
+std::shared_ptr<AudioClip> decodeWav(const std::vector<unsigned char>& bytes, std::string name, std::string& error);
+
+} // namespace engine

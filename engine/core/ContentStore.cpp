@@ -1,0 +1,112 @@
+#include "engine/core/ContentStore.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/ContentError.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+void ContentStore::setBase(fs::path dir) {
+    if (roots_.empty())
+        roots_.push_back(std::move(dir));
+    else
+        roots_.front() = std::move(dir);
+    cache_.clear();
+}
+
+void ContentStore::addOverlay(fs::path dir) {
+    roots_.push_back(std::move(dir));
+    cache_.clear();
+}
+
+bool ContentStore::isSafeRelative(std::string_view p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos || p.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        const size_t end = std::min(p.find('/', start), p.size());
+        const std::string_view part = p.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<fs::path> ContentStore::resolve(std::string_view relPath) const {
+    if (!isSafeRelative(relPath)) return std::nullopt;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+        fs::path candidate = *it / fs::path(std::string(relPath));
+        std::error_code ec;
+        if (!fs::is_regular_file(candidate, ec)) continue;
+        // A link inside the content folder must not lead out of it.
+        const fs::path real = fs::weakly_canonical(candidate, ec);
+        const fs::path root = fs::weakly_canonical(*it, ec);
+        const auto rel = real.lexically_relative(root);
+        if (rel.empty() || *rel.begin() == "..") continue;
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<unsigned char>> ContentStore::bytes(std::string_view relPath) const {
+    auto file = resolve(relPath);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::shared_ptr<const nlohmann::json> ContentStore::json(std::string_view relPath) {
+    if (auto it = cache_.find(relPath); it != cache_.end()) return it->second;
+    auto file = resolve(relPath);
+    if (!file) return nullptr;
+    std::ifstream in(*file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::shared_ptr<const nlohmann::json> parsed;
+    try {
+        parsed = std::make_shared<const nlohmann::json>(nlohmann::json::parse(ss.str()));
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(file->string(), "", std::string("not valid JSON (") + e.what() + ")");
+    }
+    cache_.emplace(std::string(relPath), parsed);
+    return parsed;
+}
+
+std::vector<std::string> ContentStore::list(std::string_view dir, std::string_view extension) const {
+    std::set<std::string> found;
+    for (const auto& root : roots_) {
+        const fs::path base = root / fs::path(std::string(dir));
+        std::error_code ec;
+        if (!fs::is_directory(base, ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(base, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            if (!it->is_regular_file() || it->path().extension() != extension) continue;
+            found.insert((fs::path(std::string(dir)) / it->path().lexically_relative(base)).generic_string());
+        }
+    }
+    return {found.begin(), found.end()};
+}
+
+fs::path ContentStore::defaultBase() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& c : {exe.parent_path() / "content", exe.parent_path().parent_path() / "share/pedalrush/content"})
+            if (fs::is_directory(c / "Scenes", ec)) return c;
+    }
+#ifdef PEDALRUSH_SOURCE_CONTENT
+    return fs::path(PEDALRUSH_SOURCE_CONTENT);
+#else
+    return fs::current_path() / "content";
+#endif
+}
+
+} // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// The content folders: the game's own, with overlay folders laid over it (later ones win).
+// Paths are relative ("Resources/Menus/PauseMenu.json") and never leave a content root.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class ContentStore {
+public:
+    void setBase(std::filesystem::path dir);
+    void addOverlay(std::filesystem::path dir);
+    const std::vector<std::filesystem::path>& roots() const { return roots_; }
+
+    // The file that serves a relative path, or nothing (unsafe paths never resolve).
+    std::optional<std::filesystem::path> resolve(std::string_view relPath) const;
+    bool exists(std::string_view relPath) const { return resolve(relPath).has_value(); }
+    // Parsed and cached; throws ContentError on a file that is not JSON.
+    std::shared_ptr<const nlohmann::json> json(std::string_view relPath);
+    std::optional<std::vector<unsigned char>> bytes(std::string_view relPath) const;
+    // Every relative path under `dir` with the extension, across all roots, sorted.
+    std::vector<std::string> list(std::string_view dir, std::string_view extension) const;
+
+    static bool isSafeRelative(std::string_view relPath);
+    // The content folder that ships with the game: next to the executable, or the source tree's.
+    static std::filesystem::path defaultBase();
+
+private:
+    std::vector<std::filesystem::path> roots_; // base first
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> cache_;
+};
+
+} // namespace engine

@@ -1,0 +1,201 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+const char* Engine::versionText() { return "PedalRush engine 0.1"; }
+
+Engine::Engine(EngineOptions options)
+    : options_(options), screenWidth_(options.screenWidth), screenHeight_(options.screenHeight) {
+    previous_ = g_current;
+    g_current = this;
+    settings_ = std::make_unique<SettingsStore>();
+    physics_ = std::make_unique<PhysicsWorld>();
+    audio_ = std::make_unique<AudioSystem>();
+    input_ = std::make_unique<Input>();
+    ui_ = std::make_unique<UiSystem>(*this);
+    gui_ = std::make_unique<Gui>();
+    animation_ = std::make_unique<AnimationSystem>();
+    content_.setBase(ContentStore::defaultBase());
+}
+
+Engine::~Engine() {
+    // The scene goes first: its components still talk to the subsystems as they leave.
+    scene_.reset();
+    scheduler_.clear();
+    renderer_.reset();
+    if (g_current == this) g_current = previous_;
+}
+
+void Engine::setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+void Engine::setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+void Engine::setAudio(std::unique_ptr<AudioSystem> a) {
+    const float volume = audio_ ? audio_->listenerVolume() : 1.0f;
+    audio_ = std::move(a);
+    audio_->setListenerVolume(volume);
+}
+
+void Engine::setScreenSize(int w, int h) {
+    screenWidth_ = std::max(1, w);
+    screenHeight_ = std::max(1, h);
+}
+
+void Engine::setQualityLevel(int level) {
+    qualityLevel_ = std::clamp(level, 0, 5);
+    if (renderer_) renderer_->applyQuality(qualityLevel_);
+}
+
+void Engine::openScene(int buildIndex) {
+    pendingScene_ = -1;
+    scene_.reset();
+    scheduler_.clear();
+    fixedAccumulator_ = 0.0;
+    auto next = std::make_unique<Scene>(*this, buildIndex, TemplateLoader::scenePath(buildIndex));
+    scene_ = std::move(next);
+    try {
+        templates_.buildScene(*scene_, buildIndex);
+    } catch (const ContentError&) {
+        scene_ = std::make_unique<Scene>(*this, buildIndex);
+        throw;
+    }
+}
+
+void Engine::loadSceneAsync(int buildIndex) { pendingScene_ = buildIndex; }
+
+void Engine::swapScene() {
+    const int index = pendingScene_;
+    try {
+        openScene(index);
+    } catch (const ContentError& e) {
+        reportContentError(e.what());
+    }
+}
+
+void Engine::reportContentError(const std::string& message) {
+    contentErrors_.push_back(message);
+    std::fprintf(stderr, "pedalrush: %s\n", message.c_str());
+}
+
+Object* Engine::instantiate(std::string_view path, Transform* parent) {
+    if (!scene_) return nullptr;
+    try {
+        return templates_.instantiate(*scene_, path, parent);
+    } catch (const ContentError& e) {
+        reportContentError(e.what());
+        return nullptr;
+    }
+}
+
+Object* Engine::instantiate(std::string_view path, const Vec3& position, const Quat& rotation) {
+    Object* o = instantiate(path);
+    if (o) o->transform().setPositionAndRotation(position, rotation);
+    return o;
+}
+
+std::string Engine::validateContent() {
+    // Built into a scratch scene that never wakes, then dropped.
+    auto check = [&](auto&& build) -> std::string {
+        Scene scratch(*this, -1, "validation");
+        scratch.beginBuild();
+        try {
+            build(scratch);
+        } catch (const ContentError& e) {
+            scratch.endBuild();
+            return e.what();
+        }
+        std::vector<Object*> roots;
+        scratch.roots(roots);
+        for (Object* r : roots) scratch.discard(*r);
+        scratch.endBuild();
+        return {};
+    };
+    for (const std::string& file : content_.list("Scenes", ".json")) {
+        const std::string stem = file.substr(7, file.size() - 12);
+        if (stem.empty() || !std::all_of(stem.begin(), stem.end(), ::isdigit)) continue;
+        const int index = std::stoi(stem);
+        if (auto err = check([&](Scene& s) { templates_.buildScene(s, index); }); !err.empty()) return err;
+    }
+    for (const std::string& file : content_.list("Resources", ".json")) {
+        const std::string path = file.substr(10, file.size() - 15);
+        if (auto err = check([&](Scene& s) { templates_.instantiate(s, path); }); !err.empty()) return err;
+    }
+    return {};
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    if (paused == appPaused_) return;
+    appPaused_ = paused;
+    audio_->setPaused(paused);
+    if (scene_) scene_->sendApplicationPause(paused);
+}
+
+void Engine::beginFrame(float realDt) {
+    const float unscaled = std::clamp(realDt, 0.0f, Time::maximumDeltaTime);
+    time_.unscaledDeltaTime = unscaled;
+    time_.deltaTime = unscaled * time_.timeScale;
+    time_.unscaledTime += unscaled;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    input_->beginFrame(unscaled);
+}
+
+void Engine::runFrame() {
+    // 1. The interface's event system turns the frame's pointer input into bound calls.
+    if (scene_) ui_->processEvents(*scene_);
+    // 2.
+    if (pendingScene_ >= 0) swapScene();
+    if (!scene_) return;
+    Scene& s = *scene_;
+    // 3.
+    s.runStartPass();
+    // 4. At time scale 0 there are no steps.
+    fixedAccumulator_ += static_cast<double>(time_.deltaTime);
+    const float frameDelta = time_.deltaTime;
+    const double step = Time::fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        time_.inFixedStep = true;
+        time_.deltaTime = Time::fixedDeltaTime;
+        time_.fixedTime += step;
+        s.runFixedUpdate();
+        physics_->step(Time::fixedDeltaTime);
+        physics_->dispatchEvents();
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    // 5.
+    s.runUpdate();
+    scheduler_.service();
+    // 6.
+    animation_->evaluate(s, time_.deltaTime);
+    s.runAnimatorIK();
+    // 7.
+    s.runLateUpdate();
+    // 8.
+    audio_->update(time_.unscaledDeltaTime);
+    gui_->begin(screenWidth_, screenHeight_);
+    s.runGUI(*gui_);
+    if (renderer_) renderer_->render(s, *gui_);
+    // 9.
+    s.flushDestroyed();
+}
+
+} // namespace engine

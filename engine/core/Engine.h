@@ -1,0 +1,131 @@
+#pragma once
+// The engine: owns the clocks, the log, the content, the running scene and the subsystems,
+// and runs one frame in the agreed order:
+//   1 input (and the interface's pointer events)   2 swap in a finished scene load
+//   3 start pass   4 fixed steps (fixed update, physics step, trigger/collision callbacks)
+//   5 update, then delayed calls and routines   6 animation and inverse kinematics
+//   7 late update   8 draw: cameras, canvas, immediate-mode GUI   9 destroy what was marked
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ContentError.h"
+#include "engine/core/ContentStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TemplateLoader.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class AudioSystem;
+class Input;
+class UiSystem;
+class Gui;
+class Renderer;
+class SettingsStore;
+class AnimationSystem;
+
+struct EngineOptions {
+    bool headless = true;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine, for the statics the game's conventions ask for.
+    static Engine* current();
+
+    Time& time() { return time_; }
+    Log& log() { return log_; }
+    ContentStore& content() { return content_; }
+    TemplateLoader& templates() { return templates_; }
+    Scheduler& scheduler() { return scheduler_; }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioSystem& audio() { return *audio_; }
+    Input& input() { return *input_; }
+    UiSystem& ui() { return *ui_; }
+    Gui& gui() { return *gui_; }
+    AnimationSystem& animation() { return *animation_; }
+    SettingsStore& settings() { return *settings_; }
+    void setSettings(std::unique_ptr<SettingsStore> store);
+    Renderer* renderer() { return renderer_.get(); }
+    void setRenderer(std::unique_ptr<Renderer> r);
+    void setAudio(std::unique_ptr<AudioSystem> a);
+    const EngineOptions& options() const { return options_; }
+
+    // Screen size in pixels (the window's, or the headless canvas's).
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int w, int h);
+
+    // Scenes by build index.
+    Scene& scene() { return *scene_; }
+    bool hasScene() const { return scene_ != nullptr; }
+    // Opens a scene at once (launch); throws ContentError on a broken scene file.
+    void openScene(int buildIndex);
+    // Starts an asynchronous load; the new scene replaces the old one at the start of a later frame.
+    void loadSceneAsync(int buildIndex);
+    bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+    // Templates by path under Resources/. nullptr when none; a broken file is reported on
+    // stderr and in contentErrors(), and opens nothing.
+    Object* instantiate(std::string_view templatePath, Transform* parent = nullptr);
+    Object* instantiate(std::string_view templatePath, const Vec3& position, const Quat& rotation);
+    const std::vector<std::string>& contentErrors() const { return contentErrors_; }
+    // Builds every scene and template once without waking anything; returns the first error.
+    std::string validateContent();
+
+    // One frame: begin (clocks, input state), then the caller feeds events, then run.
+    void beginFrame(float realDeltaSeconds);
+    void runFrame();
+    void frame(float realDeltaSeconds) { beginFrame(realDeltaSeconds); runFrame(); }
+
+    // Application.
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void setApplicationPaused(bool paused);
+    int qualityLevel() const { return qualityLevel_; }
+    void setQualityLevel(int level);
+    std::function<bool(const std::string&)> openUrl; // the platform's browser
+    static const char* versionText();
+
+private:
+    void swapScene();
+    void reportContentError(const std::string& message);
+
+    EngineOptions options_;
+    Time time_;
+    Log log_;
+    ContentStore content_;
+    TemplateLoader templates_{*this};
+    Scheduler scheduler_{time_};
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<Gui> gui_;
+    std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::string> contentErrors_;
+    double fixedAccumulator_ = 0.0;
+    int pendingScene_ = -1;
+    int screenWidth_, screenHeight_;
+    int qualityLevel_ = 2;
+    bool quitRequested_ = false;
+    bool appPaused_ = false;
+    Engine* previous_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// A scene owns its objects and runs the behaviour passes of the frame over them, in scene
+// order (the order objects were made), each pass over a snapshot so that behaviours may
+// create and destroy objects while it runs.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Engine;
+class Gui;
+
+class Scene {
+public:
+    Scene(Engine& engine, int buildIndex, std::string name = {});
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+
+    Object& createObject(std::string name, Transform* parent = nullptr);
+    // Marks an object (and its children) for removal at the end of the frame, or after
+    // `delay` seconds of game time.
+    void destroy(Object& obj, float delay = 0.0f);
+    void destroyComponent(Component& c);
+
+    // Active objects only. A name may be a path from a root: "Canvas/HUD/Speed".
+    Object* find(std::string_view nameOrPath) const;
+    Object* findWithTag(std::string_view tag) const;
+    void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
+    template <class T>
+    T* findObjectOfType() const;
+    template <class T>
+    void findObjectsOfType(std::vector<T*>& out) const;
+
+    const std::vector<Object*>& objects() const { return order_; }
+    void roots(std::vector<Object*>& out) const;
+
+    // Building: objects made between begin and end wake together when the outermost build
+    // ends, after every field and reference is set.
+    void beginBuild();
+    void endBuild();
+    // Removes at once what a failed build made, without waking any of it.
+    void discard(Object& root) { removeNow(root); }
+
+    // The passes of the frame (the engine calls them in its order).
+    void runStartPass();
+    void runFixedUpdate();
+    void runUpdate();
+    void runLateUpdate();
+    void runAnimatorIK();
+    void runGUI(Gui& gui);
+    void sendApplicationPause(bool paused);
+    void flushDestroyed();
+    bool hasPendingDestroy() const { return !pendingDestroy_.empty(); }
+
+    // Lifecycle plumbing used by Object.
+    void componentAttached(Component& c);
+    void refresh(Component& c);
+
+private:
+    friend class Object;
+    void wake(Component& c);
+    void removeNow(Object& obj);
+    void collectSubtree(Object& obj, std::vector<Object*>& out) const;
+    template <class F>
+    void eachBehaviour(F&& f);
+
+    Engine& engine_;
+    int buildIndex_;
+    std::string name_;
+    unsigned nextId_ = 1;
+    std::vector<std::unique_ptr<Object>> owned_;
+    std::vector<Object*> order_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Behaviour*> snapshot_;
+    std::vector<Behaviour*> startSnapshot_;
+    std::vector<Component*> pendingWake_;
+    std::vector<Object*> building_;
+    std::vector<Object*> pendingDestroy_;
+    int buildDepth_ = 0;
+    bool tearingDown_ = false;
+};
+
+template <class T>
+T* Scene::findObjectOfType() const {
+    for (Object* o : order_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (T* c = o->getComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+void Scene::findObjectsOfType(std::vector<T*>& out) const {
+    for (Object* o : order_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (const auto& c : o->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+}
+
+} // namespace engine
