@@ -1,1 +1,92 @@
-// filled in by the runner work
+#include "Options.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+std::string need(const std::vector<std::string>& a, size_t& i) {
+    if (i + 1 >= a.size()) throw std::invalid_argument("option " + a[i] + " needs a value");
+    return a[++i];
+}
+
+int toInt(const std::string& opt, const std::string& v) {
+    size_t used = 0;
+    int n = 0;
+    try { n = std::stoi(v, &used); } catch (...) { used = 0; }
+    if (used != v.size() || v.empty()) throw std::invalid_argument("option " + opt + " wants a whole number, not \"" + v + "\"");
+    return n;
+}
+
+double toNumber(const std::string& opt, const std::string& v) {
+    size_t used = 0;
+    double n = 0;
+    try { n = std::stod(v, &used); } catch (...) { used = 0; }
+    if (used != v.size() || v.empty()) throw std::invalid_argument("option " + opt + " wants a number, not \"" + v + "\"");
+    return n;
+}
+
+} // namespace
+
+Options parseOptions(const std::vector<std::string>& a) {
+    Options o;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string& k = a[i];
+        if (k == "--headless") o.headless = true;
+        else if (k == "--scene") o.scene = toInt(k, need(a, i));
+        else if (k == "--level") o.level = toInt(k, need(a, i));
+        else if (k == "--bike") o.bike = toInt(k, need(a, i));
+        else if (k == "--data-dir") o.dataDir = need(a, i);
+        else if (k == "--content") o.contentDirs.push_back(need(a, i));
+        else if (k == "--script") o.script = need(a, i);
+        else if (k == "--seconds") o.seconds = toNumber(k, need(a, i));
+        else if (k == "--fps") o.fps = toNumber(k, need(a, i));
+        else if (k == "--log") o.logFile = need(a, i);
+        else if (k == "--dump-state") o.dumpState = true;
+        else if (k == "--screenshot") o.screenshot = need(a, i);
+        else if (k == "--width") o.width = toInt(k, need(a, i));
+        else if (k == "--height") o.height = toInt(k, need(a, i));
+        else if (k == "--help" || k == "-h") o.help = true;
+        else throw std::invalid_argument("unknown option " + k + " (see --help)");
+    }
+    if (o.scene && *o.scene != 0 && *o.scene != 1)
+        throw std::invalid_argument("option --scene wants 0 (menu) or 1 (ride), not " + std::to_string(*o.scene));
+    if (o.level && (*o.level < 1 || *o.level > 15))
+        throw std::invalid_argument("option --level wants a level from 1 to 15, not " + std::to_string(*o.level));
+    if (o.bike && *o.bike < 1) throw std::invalid_argument("option --bike wants a bike number from 1, not " + std::to_string(*o.bike));
+    if (o.fps <= 0 || o.fps > 1000) throw std::invalid_argument("option --fps wants frames per second between 0 and 1000");
+    if (o.seconds && *o.seconds < 0) throw std::invalid_argument("option --seconds wants a time of 0 or more");
+    if (o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+        throw std::invalid_argument("options --width and --height want sizes from 16 to 8192 pixels");
+    return o;
+}
+
+const char* usageText() {
+    return "usage: pedalrush [--headless] [--scene N] [--level N] [--bike N] [--data-dir DIR]\n"
+           "                 [--content DIR] [--script FILE] [--seconds S] [--fps F] [--log FILE|-]\n"
+           "                 [--dump-state] [--screenshot FILE] [--width W --height H] [--help]\n"
+           "\n"
+           "  --headless        no window, no sound device; a virtual clock steps --fps frames a second\n"
+           "  --scene N         start in scene N: 0 the menu, 1 the ride\n"
+           "  --level N         the level to ride, 1 to 15 (as chosen in the level selection)\n"
+           "  --bike N          the bike to ride, by its number (1 is Bikes/bike1)\n"
+           "  --data-dir DIR    where settings.db lives (default $XDG_DATA_HOME/pedalrush)\n"
+           "  --content DIR     a content folder laid over the game's own; may be repeated\n"
+           "  --script FILE     timed input, one action a line (see README)\n"
+           "  --seconds S       stop after S seconds\n"
+           "  --fps F           frames per second of the headless clock (default 60)\n"
+           "  --log FILE|-      write the debug log to FILE, or - for standard output\n"
+           "  --dump-state      print the game state as one JSON line at exit\n"
+           "  --screenshot FILE write a PNG of the last frame\n"
+           "  --width W --height H  the window or offscreen size (default 1280x720)\n";
+}
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/pedalrush";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/pedalrush";
+    return ".pedalrush";
+}
+
+} // namespace app

@@ -1,1 +1,172 @@
-// filled in by the runner work
+#include "Script.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/state/ConstantsFields.h"
+
+namespace app {
+
+namespace {
+
+bool isNumber(const std::string& s, bool& hasPoint) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::strtod(s.c_str(), &end);
+    hasPoint = s.find('.') != std::string::npos;
+    return end == s.c_str() + s.size();
+}
+
+bool isInt(const std::string& s) {
+    bool point = false;
+    return isNumber(s, point) && !point && s.find_first_of("eE") == std::string::npos;
+}
+
+engine::OpArg argFrom(const std::string& s) {
+    bool point = false;
+    if (isNumber(s, point)) {
+        if (point || s.find_first_of("eE") != std::string::npos) return std::stof(s);
+        return std::stoi(s);
+    }
+    return s;
+}
+
+engine::TouchPhase phaseFrom(const std::string& s, bool& ok) {
+    ok = true;
+    if (s == "began") return engine::TouchPhase::Began;
+    if (s == "moved") return engine::TouchPhase::Moved;
+    if (s == "stationary") return engine::TouchPhase::Stationary;
+    if (s == "ended") return engine::TouchPhase::Ended;
+    if (s == "canceled") return engine::TouchPhase::Canceled;
+    ok = false;
+    return engine::TouchPhase::Began;
+}
+
+void check(bool ok, const std::string& where, const std::string& what) {
+    if (!ok) throw std::invalid_argument(where + ": " + what);
+}
+
+void validate(const ScriptAction& a, const std::string& where) {
+    const auto& w = a.words;
+    const std::string& act = w[0];
+    bool point = false;
+    if (act == "call") {
+        check(w.size() == 3 || w.size() == 4, where, "call wants OBJECT BEHAVIOUR.OPERATION [ARG]");
+        check(w[2].find('.') != std::string::npos, where, "call wants BEHAVIOUR.OPERATION, such as inputcontrols.Acceldown");
+    } else if (act == "set") {
+        check(w.size() == 3, where, "set wants Constants.FIELD VALUE");
+        check(w[1].rfind("Constants.", 0) == 0, where, "set writes the shared game state only: Constants.FIELD");
+    } else if (act == "pref") {
+        check(w.size() == 3 && isNumber(w[2], point), where, "pref wants KEY NUMBER");
+    } else if (act == "quit") {
+        check(w.size() == 1, where, "quit takes nothing");
+    } else if (act == "pointer") {
+        check(w.size() == 4 && (w[1] == "down" || w[1] == "move" || w[1] == "up"), where, "pointer wants down|move|up X Y");
+        check(isNumber(w[2], point) && isNumber(w[3], point), where, "pointer wants X Y in pixels");
+    } else if (act == "touch") {
+        bool ok = false;
+        check(w.size() == 5 && isInt(w[1]), where, "touch wants FINGER began|moved|stationary|ended|canceled X Y");
+        phaseFrom(w[2], ok);
+        check(ok, where, "touch phase must be began, moved, stationary, ended or canceled");
+        check(isNumber(w[3], point) && isNumber(w[4], point), where, "touch wants X Y in pixels");
+    } else if (act == "key") {
+        check(w.size() == 3 && isInt(w[1]) && (w[2] == "down" || w[2] == "up"), where, "key wants CODE down|up");
+    } else {
+        check(false, where, "unknown action \"" + act + "\" (call, set, pointer, touch, key, pref, quit)");
+    }
+}
+
+} // namespace
+
+Script Script::load(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) throw std::invalid_argument("cannot read the script " + file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), file);
+}
+
+Script Script::parse(const std::string& text, const std::string& file) {
+    Script s;
+    s.file_ = file;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.empty()) continue;
+        const std::string where = file + ":" + std::to_string(number);
+        bool point = false;
+        check(isNumber(w[0], point) && std::stod(w[0]) >= 0, where, "a line starts with its time in seconds");
+        check(w.size() >= 2, where, "a time wants an action after it");
+        ScriptAction a{std::stod(w[0]), number, {w.begin() + 1, w.end()}};
+        validate(a, where);
+        s.actions_.push_back(std::move(a));
+    }
+    std::stable_sort(s.actions_.begin(), s.actions_.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    return s;
+}
+
+void Script::runDue(double loopTime, engine::Engine& engine) {
+    while (next_ < actions_.size() && actions_[next_].time <= loopTime + 1e-9) run(actions_[next_++], engine);
+}
+
+void Script::run(const ScriptAction& a, engine::Engine& engine) {
+    const auto& w = a.words;
+    const std::string where = file_ + ":" + std::to_string(a.line);
+    auto warn = [&](const std::string& msg) { std::fprintf(stderr, "pedalrush: %s: %s\n", where.c_str(), msg.c_str()); };
+    const std::string& act = w[0];
+    if (act == "call") {
+        const size_t dot = w[2].find('.');
+        const std::string behaviour = w[2].substr(0, dot), op = w[2].substr(dot + 1);
+        engine::Component* target = nullptr;
+        if (engine.hasScene()) {
+            if (w[1] == "*") {
+                for (engine::Object* o : engine.scene().objects())
+                    if (!o->destroyed() && o->activeInHierarchy())
+                        if ((target = o->getComponent(behaviour))) break;
+            } else if (engine::Object* o = engine.scene().find(w[1])) {
+                target = o->getComponent(behaviour);
+            }
+        }
+        if (!target) return warn("no active object \"" + w[1] + "\" carrying " + behaviour);
+        const engine::OpArg arg = w.size() == 4 ? argFrom(w[3]) : engine::OpArg{};
+        if (!engine::callOperation(*target, op, arg)) warn(behaviour + " has no operation " + op);
+    } else if (act == "set") {
+        std::string error;
+        if (!game::setConstantsField(w[1].substr(10), w[2], error)) warn(error);
+    } else if (act == "pref") {
+        bool point = false;
+        isNumber(w[2], point);
+        if (point)
+            engine.settings().setFloat(w[1], std::stof(w[2]));
+        else
+            engine.settings().setInt(w[1], std::stoi(w[2]));
+    } else if (act == "quit") {
+        quit_ = true;
+    } else if (act == "pointer") {
+        const engine::Vec2 p(std::stof(w[2]), std::stof(w[3]));
+        if (w[1] == "move")
+            engine.input().pointerMove(p);
+        else
+            engine.input().pointerButton(0, w[1] == "down", p);
+    } else if (act == "touch") {
+        bool ok = false;
+        engine.input().touchEvent(std::stoi(w[1]), phaseFrom(w[2], ok), engine::Vec2(std::stof(w[3]), std::stof(w[4])));
+    } else if (act == "key") {
+        engine.input().keyEvent(std::stoi(w[1]), w[2] == "down");
+    }
+}
+
+} // namespace app

@@ -1,1 +1,42 @@
-// filled in by the runner work
+#include "StateDump.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/state/ConstantsFields.h"
+#include "game/state/GameReadouts.h"
+
+namespace app {
+
+nlohmann::json stateDump(engine::Engine& engine) {
+    nlohmann::json d;
+    const bool has = engine.hasScene();
+    d["scene"] = has ? engine.scene().buildIndex() : -1;
+    d["timeScale"] = engine.time().timeScale;
+    d["constants"] = game::constantsToJson();
+    nlohmann::json settings = nlohmann::json::object();
+    for (const auto& [key, value] : engine.settings().all())
+        std::visit([&](auto v) { settings[key] = v; }, value);
+    d["settings"] = settings;
+    d["player"] = nullptr;
+    nlohmann::json roots = nlohmann::json::array();
+    if (has) {
+        if (engine::Object* p = engine.scene().findWithTag("Player")) {
+            const engine::Vec3 pos = p->transform().position();
+            const engine::Vec3 e = p->transform().eulerAngles();
+            d["player"] = {{"position", {pos.x, pos.y, pos.z}}, {"euler", {e.x, e.y, e.z}}};
+        }
+        std::vector<engine::Object*> rs;
+        engine.scene().roots(rs);
+        for (engine::Object* r : rs)
+            if (r->activeSelf() && !r->destroyed()) roots.push_back(r->name());
+    }
+    d["bikeSpeed"] = 0.0;
+    d["listenerVolume"] = engine.audio().listenerVolume();
+    d["roots"] = roots;
+    // Members the game adds (the bike's speed among them once a bike exists).
+    for (const auto& r : game::readouts()) d[r.name] = r.read(engine);
+    return d;
+}
+
+} // namespace app

@@ -1,1 +1,23 @@
-int main() { return 0; }
+// pedalrush: the game in a window, or headless for tests and tuning.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "Runner.h"
+
+int main(int argc, char** argv) {
+    app::Options options;
+    try {
+        options = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "pedalrush: %s\n", e.what());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::usageText(), stdout);
+        return 0;
+    }
+    return options.headless ? app::runHeadless(options) : app::runWindowed(options);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of pedalrush.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> scene;
+    std::optional<int> level;
+    std::optional<int> bike; // the bike's number as in "Bikes/bikeN", from 1
+    std::string dataDir;     // empty: the user's data folder
+    std::vector<std::string> contentDirs;
+    std::string script;
+    std::optional<double> seconds;
+    double fps = 60.0;
+    std::string logFile; // "-" for standard output
+    bool dumpState = false;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a one-line message naming the option.
+Options parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+// $XDG_DATA_HOME/pedalrush, else ~/.local/share/pedalrush.
+std::string defaultDataDir();
+
+} // namespace app

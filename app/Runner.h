@@ -1,0 +1,46 @@
+#pragma once
+// One run of the game, shared by the headless runner and the window: sets up content,
+// settings, log and script from the command line, opens the first scene, and runs frames.
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "Options.h"
+#include "Script.h"
+#include "engine/core/Engine.h"
+
+namespace app {
+
+class Session {
+public:
+    explicit Session(const Options& options);
+    ~Session();
+
+    // Everything that can be refused is refused here, before any frame: a message and 2.
+    int prepare();
+    engine::Engine& engine() { return *engine_; }
+    const Options& options() const { return options_; }
+
+    // One frame of `realDt` seconds: clocks, the script's due actions, then the frame.
+    void frame(double realDt);
+    bool finished() const;
+    // At exit: the state dump (when asked for). Returns the exit status.
+    int finish();
+
+private:
+    Options options_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::optional<Script> script_;
+    std::FILE* logFile_ = nullptr;
+    long frames_ = 0;
+    double loopTime_ = 0.0;
+};
+
+int runHeadless(const Options& options);
+// The window loop lives with the platform layer (WindowLoop.cpp).
+int runWindowed(const Options& options);
+// Offscreen drawing for --screenshot in headless runs (Screenshot.cpp).
+bool attachOffscreenRenderer(engine::Engine& engine, const Options& options, std::string& error);
+bool writeScreenshot(engine::Engine& engine, const std::string& file, std::string& error);
+
+} // namespace app

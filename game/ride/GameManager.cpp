@@ -1,0 +1,102 @@
+#include "game/ride/GameManager.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TextFormat.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/menus/UIManager.h"
+#include "game/state/Constants.h"
+#include "game/state/GameReadouts.h"
+#include "game/state/SettingsKeys.h"
+
+namespace game {
+
+GameManager* GameManager::instance = nullptr;
+
+[[maybe_unused]] static const bool timerReadout = addReadout("timerText", [](engine::Engine&) -> nlohmann::json {
+    if (!GameManager::instance || !GameManager::instance->timer) return nullptr;
+    return GameManager::instance->timer->text;
+});
+
+ENGINE_REGISTER(GameManager, "GameManager") {
+    t.field("bgmusic", &GameManager::bgmusic)
+        .field("timer", &GameManager::timer)
+        .field("scene1", &GameManager::scene1)
+        .field("scene2", &GameManager::scene2)
+        .field("cars", &GameManager::cars)
+        .field("levelpos", &GameManager::levelpos)
+        .field("levelgroundpos", &GameManager::levelgroundpos);
+}
+
+void GameManager::awake() {
+    engine().time().timeScale = 1.0f;
+    instance = this;
+    InstantiateBike();
+    InstantiateLevel();
+}
+
+void GameManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::InstantiateBike() { engine().instantiate(bikePath(Constants::currentcar)); }
+
+void GameManager::InstantiateLevel() { engine().instantiate(levelPath(Constants::currentlevel)); }
+
+void GameManager::start() {
+    player = scene().findWithTag("Player");
+    once = false;
+    Constants::accel = false;
+    Constants::brake = false;
+    Constants::steerleft = false;
+    Constants::steerright = false;
+    Constants::respawntriggered = false;
+    Constants::hurdle = false;
+    Constants::treefall = false;
+    Constants::wheeling = false;
+    Constants::checkpointcounter = 0;
+    Constants::leveltime = Constants::levelTimeTable;
+
+    auto& settings = engine().settings();
+    const int music = settings.getInt(keys::music);
+    if (music == 0) {
+        engine().log().write("volume1");
+        if (bgmusic) bgmusic->setVolume(1.0f);
+    } else if (music == 1) {
+        engine().log().write("volume0");
+        if (bgmusic) bgmusic->setVolume(0.0f);
+    }
+    const int sound = settings.getInt(keys::Sound);
+    if (sound == 0) {
+        engine().log().write("audio0");
+        engine().audio().setListenerVolume(1.0f);
+    } else if (sound == 1) {
+        engine().log().write("audio1");
+        engine().audio().setListenerVolume(0.0f);
+    }
+    if (settings.getInt(keys::Mode) == 1)
+        if (engine::Object* map = scene().findWithTag("map")) map->setActive(false);
+}
+
+void GameManager::update() { Timer(); }
+
+void GameManager::Timer() {
+    const int index = Constants::currentlevel - 1;
+    // The level number comes from the menus; one outside the table has no clock to run.
+    if (index < 0 || index >= static_cast<int>(Constants::leveltime.size())) return;
+    float& t = Constants::leveltime[static_cast<size_t>(index)];
+    if (t > 1.0f) {
+        t -= engine().time().deltaTime;
+        minutes = static_cast<int>(std::floor(t / 60.0f));
+        const int seconds = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
+        if (timer) timer->text = engine::fmt::twoDigits(minutes) + ":" + engine::fmt::twoDigits(seconds);
+    } else if (!once) {
+        UIManager::InstantitatePrefab("LevelFailMenu");
+        once = true;
+    }
+}
+
+} // namespace game
