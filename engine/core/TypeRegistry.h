@@ -86,8 +86,9 @@ public:
         return *this;
     }
     // A field read through the type's own setter, for values that need checking.
-    template <class M>
-    TypeBuilder& property(const char* name, void (T::*setter)(M)) {
+    template <class M, class C>
+    TypeBuilder& property(const char* name, void (C::*setter)(M)) {
+        static_assert(std::is_base_of_v<C, T>);
         using V = std::decay_t<M>;
         info_.fields.push_back({name, [setter](Component& c, const Json& j, BuildContext& ctx, const std::string& path) {
                                     V v{};
