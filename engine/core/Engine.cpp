@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiSystem.h"
@@ -33,6 +34,7 @@ Engine::Engine(EngineOptions options)
     ui_ = std::make_unique<UiSystem>(*this);
     gui_ = std::make_unique<Gui>();
     animation_ = std::make_unique<AnimationSystem>();
+    renderAssets_ = std::make_unique<RenderAssets>(content_);
     content_.setBase(ContentStore::defaultBase());
 }
 

@@ -28,6 +28,7 @@ class Gui;
 class Renderer;
 class SettingsStore;
 class AnimationSystem;
+class RenderAssets;
 
 struct EngineOptions {
     bool headless = true;
@@ -58,6 +59,8 @@ public:
     AnimationSystem& animation() { return *animation_; }
     SettingsStore& settings() { return *settings_; }
     void setSettings(std::unique_ptr<SettingsStore> store);
+    // Materials, textures and meshes by content path; kept across scenes, also headless.
+    RenderAssets& renderAssets() { return *renderAssets_; }
     Renderer* renderer() { return renderer_.get(); }
     void setRenderer(std::unique_ptr<Renderer> r);
     void setAudio(std::unique_ptr<AudioSystem> a);
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<Gui> gui_;
     std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<RenderAssets> renderAssets_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::string> contentErrors_;

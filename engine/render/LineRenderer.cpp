@@ -1,0 +1,31 @@
+#include "engine/render/LineRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+ENGINE_REGISTER(LineRenderer, "LineRenderer") {
+    t.field("points", &LineRenderer::points)
+        .field("width", &LineRenderer::width)
+        .field("color", &LineRenderer::color)
+        .field("useWorldSpace", &LineRenderer::useWorldSpace);
+}
+
+void LineRenderer::setPositionCount(int n) { points.resize(static_cast<size_t>(std::max(0, n)), Vec3(0.0f)); }
+
+void LineRenderer::setPosition(int index, const Vec3& p) {
+    if (index >= 0 && index < positionCount()) points[static_cast<size_t>(index)] = p;
+}
+
+Vec3 LineRenderer::getPosition(int index) const {
+    return index >= 0 && index < positionCount() ? points[static_cast<size_t>(index)] : Vec3(0.0f);
+}
+
+Vec3 LineRenderer::worldPoint(int index) const {
+    const Vec3 p = getPosition(index);
+    return useWorldSpace ? p : transform().transformPoint(p);
+}
+
+} // namespace engine

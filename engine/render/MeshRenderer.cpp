@@ -1,0 +1,67 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/render/RenderAssets.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+void meshRendererFields(TypeBuilder<T>& t) {
+    t.field("mesh", &MeshRenderer::mesh)
+        .property("material", static_cast<void (T::*)(std::shared_ptr<Material>)>(&MeshRenderer::setSharedMaterial))
+        .property("color", static_cast<void (T::*)(Vec4)>(&MeshRenderer::setColor))
+        .field("castShadows", &MeshRenderer::castShadows)
+        .field("receiveShadows", &MeshRenderer::receiveShadows);
+}
+} // namespace
+
+ENGINE_REGISTER(MeshRenderer, "MeshRenderer") { meshRendererFields(t); }
+
+ENGINE_REGISTER(SkinnedMeshRenderer, "SkinnedMeshRenderer") {
+    meshRendererFields(t);
+    t.base<MeshRenderer>();
+}
+
+void FieldCodec<std::shared_ptr<const Mesh>>::read(const Json& j, std::shared_ptr<const Mesh>& v, BuildContext& ctx,
+                                                    const std::string& p) {
+    if (j.is_null()) { v.reset(); return; }
+    if (!j.is_string()) ctx.fail(p, "expected a mesh name, such as \"cylinder\"");
+    std::string error;
+    v = ctx.engine().renderAssets().mesh(j.get<std::string>(), error);
+    if (!v) ctx.fail(p, error);
+}
+
+const std::shared_ptr<Material>& MeshRenderer::sharedMaterial() const {
+    if (own_) return own_;
+    if (shared_) return shared_;
+    return engine().renderAssets().defaultMaterial();
+}
+
+void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {
+    shared_ = std::move(m);
+    own_.reset();
+    // Set from code after waking, the new material wins over the content's inline colour.
+    if (awoken()) inlineColor_.reset();
+}
+
+Material& MeshRenderer::material() {
+    if (!own_) {
+        own_ = std::make_shared<Material>(*sharedMaterial());
+        own_->path.clear();
+    }
+    return *own_;
+}
+
+void MeshRenderer::setColor(Vec4 c) {
+    inlineColor_ = c;
+    // Content fields arrive in any order: the colour is applied once the material is known.
+    if (awoken()) material().color = c;
+}
+
+void MeshRenderer::onAwake() {
+    if (inlineColor_) material().color = *inlineColor_;
+}
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// What the engine's quality levels mean for drawing. The menu offers 0 (low), 2 (medium,
+// the default) and 5 (high); the levels between blend the two sides.
+namespace engine {
+
+struct QualitySettings {
+    bool shadows = true;
+    int shadowMapSize = 1024;
+    int msaaSamples = 0;         // 0: no multisampling
+    float resolutionScale = 1.0f; // of the window's pixels, for the 3D view (the interface stays sharp)
+    float shadowDistance = 40.0f; // metres in front of the camera that receive shadows
+    bool softShadows = false;     // several filtered taps instead of one
+};
+
+QualitySettings qualitySettingsFor(int level);
+
+} // namespace engine
