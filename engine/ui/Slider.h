@@ -1,8 +1,13 @@
 #pragma once
-// A slider of the canvas: a value kept inside its range.
+// A slider of the canvas: a value kept inside its range, shown by a fill bar and a handle
+// that stretch along the slider from left to right. A press or drag on an interactable
+// slider moves the value to the pointer.
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
+
+class RectTransform;
 
 class Slider : public Component {
 public:
@@ -16,8 +21,19 @@ public:
     void setValue(float v);
     // 0..1 along the range.
     float normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+    void setNormalizedValue(float t);
+
+    bool interactable = true;
+    // The bar whose right edge follows the value, and the knob that sits at it.
+    Handle<RectTransform> fillRect;
+    Handle<RectTransform> handleRect;
+
+    // The pointer at screen x over the slider's own rectangle.
+    void dragTo(float screenX);
 
 private:
+    void onAwake() override { updateVisuals(); }
+    void updateVisuals();
     float min_ = 0.0f, max_ = 1.0f, value_ = 0.0f;
     bool whole_ = false;
 };

@@ -1,0 +1,25 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/UiEnums.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Image, "Image") {
+    t.base<Graphic>();
+    t.field("sprite", &Image::sprite)
+        .field("type", &Image::type)
+        .field("fillOrigin", &Image::fillOrigin)
+        .field("fillClockwise", &Image::fillClockwise)
+        .field("preserveAspect", &Image::preserveAspect)
+        .property("fillAmount", &Image::setFillAmount);
+}
+
+void Image::setFillAmount(float amount) {
+    // NaN from a division by zero upstream shows as empty rather than poisoning the mesh.
+    fillAmount_ = amount == amount ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
+}
+
+} // namespace engine
