@@ -1,0 +1,202 @@
+// The frame's order and the behaviour lifecycle: what runs when, and in which order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "TestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Behaviour {
+public:
+    std::string id = "R";
+    bool spawnInAwake = false;
+    bool destroySelfInUpdate = false;
+    void awake() override {
+        g_calls.push_back(id + ".awake");
+        if (spawnInAwake) {
+            Object& o = scene().createObject("spawned");
+            o.addComponent<Recorder>().id = id + "-child";
+        }
+    }
+    void onEnable() override { g_calls.push_back(id + ".enable"); }
+    void onDisable() override { g_calls.push_back(id + ".disable"); }
+    void start() override { g_calls.push_back(id + ".start"); }
+    void update() override {
+        g_calls.push_back(id + ".update");
+        if (destroySelfInUpdate) scene().destroy(object());
+    }
+    void fixedUpdate() override { g_calls.push_back(id + ".fixed"); }
+    void lateUpdate() override { g_calls.push_back(id + ".late"); }
+    void onGUI(Gui&) override { g_calls.push_back(id + ".gui"); }
+    void onDestroy() override { g_calls.push_back(id + ".destroy"); }
+    void Ping() { g_calls.push_back(id + ".Ping@" + std::to_string(engine().time().time)); }
+};
+
+ENGINE_REGISTER(Recorder, "LifecycleRecorder") {
+    t.field("id", &Recorder::id);
+    t.op("Ping", &Recorder::Ping);
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls.clear();
+        engine.openEmptyScene();
+    }
+    Object& make(const std::string& id, bool active = true) {
+        // Built as content is: the fields are set before anything wakes.
+        engine.scene().beginBuild();
+        Object& o = engine.scene().createObject(id);
+        o.setActive(active);
+        o.addComponent<Recorder>().id = id;
+        engine.scene().endBuild();
+        return o;
+    }
+    int count(const std::string& call) const {
+        int n = 0;
+        for (const auto& c : g_calls) n += c == call;
+        return n;
+    }
+    Engine engine;
+};
+
+} // namespace
+
+TEST_F(Lifecycle, OneFrameRunsThePassesInTheAgreedOrder) {
+    make("A");
+    g_calls.clear();
+    engine.frame(0.02f); // exactly one fixed step
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A.start", "A.fixed", "A.update", "A.late", "A.gui"}));
+}
+
+TEST_F(Lifecycle, AwakeAndEnableComeAtCreationStartBeforeTheFirstUpdate) {
+    make("A");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A.awake", "A.enable"}));
+    engine.frame(1 / 60.0f);
+    engine.frame(1 / 60.0f);
+    EXPECT_EQ(count("A.start"), 1);
+    EXPECT_EQ(count("A.update"), 2);
+}
+
+TEST_F(Lifecycle, ObjectsMadeDuringAnAwakeStartInTheSamePass) {
+    g_calls.clear();
+    Object& o = engine.scene().createObject("parent");
+    engine.scene().beginBuild();
+    auto& r = o.addComponent<Recorder>();
+    r.id = "P";
+    r.spawnInAwake = true;
+    engine.scene().endBuild();
+    engine.frame(0.01f);
+    const auto startP = std::find(g_calls.begin(), g_calls.end(), "P.start");
+    const auto startC = std::find(g_calls.begin(), g_calls.end(), "P-child.start");
+    const auto firstUpdate = std::find(g_calls.begin(), g_calls.end(), "P.update");
+    ASSERT_NE(startC, g_calls.end());
+    EXPECT_LT(startP, firstUpdate);
+    EXPECT_LT(startC, firstUpdate);
+}
+
+TEST_F(Lifecycle, InactiveObjectsWakeOnFirstActivationOnly) {
+    Object& o = make("A", false);
+    engine.frame(0.02f);
+    EXPECT_TRUE(g_calls.empty());
+    o.setActive(true);
+    engine.frame(0.02f);
+    o.setActive(false);
+    o.setActive(true);
+    EXPECT_EQ(count("A.awake"), 1);
+    EXPECT_EQ(count("A.start"), 1);
+    EXPECT_EQ(count("A.enable"), 2);
+    EXPECT_EQ(count("A.disable"), 1);
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDisablesTheChildren) {
+    Object& parent = make("P");
+    Object& child = make("C");
+    child.transform().setParent(&parent.transform());
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_EQ(count("C.disable"), 1);
+    EXPECT_EQ(engine.scene().find("C"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
+    Object& parent = make("P");
+    Object& child = make("C");
+    child.transform().setParent(&parent.transform());
+    parent.getComponent<Recorder>()->destroySelfInUpdate = true;
+    Handle<Object> hp(&parent), hc(&child);
+    engine.frame(0.01f);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+    // The child still updated in the frame of the destroy call, then both left.
+    EXPECT_EQ(count("C.update"), 1);
+    EXPECT_EQ(count("P.destroy"), 1);
+    EXPECT_EQ(count("C.destroy"), 1);
+    const auto disable = std::find(g_calls.begin(), g_calls.end(), "P.disable");
+    const auto destroy = std::find(g_calls.begin(), g_calls.end(), "P.destroy");
+    EXPECT_LT(disable, destroy);
+}
+
+TEST_F(Lifecycle, NoFixedStepsAtTimeScaleZeroAndTheFrameTimeIsCapped) {
+    make("A");
+    engine.time().timeScale = 0.0f;
+    for (int i = 0; i < 30; ++i) engine.frame(1 / 60.0f);
+    EXPECT_EQ(count("A.fixed"), 0);
+    EXPECT_EQ(engine.time().time, 0.0);
+    engine.time().timeScale = 1.0f;
+    engine.frame(5.0f);
+    EXPECT_NEAR(engine.time().unscaledDeltaTime, 1.0f / 3.0f, 1e-6f);
+    EXPECT_EQ(count("A.fixed"), 16); // 0.333 s / 0.02 s
+}
+
+TEST_F(Lifecycle, FiftyFixedStepsInOneSecondAtSixtyFrames) {
+    make("A");
+    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
+    EXPECT_EQ(count("A.fixed"), 50);
+}
+
+TEST_F(Lifecycle, SceneReplacementDiscardsEveryObjectAtTheStartOfALaterFrame) {
+    testing_support::TempDir dir;
+    dir.write("Scenes/2.json", R"({"objects": [{"name": "New", "components": [{"type": "LifecycleRecorder", "id": "New"}]}]})");
+    engine.content().setBase(dir.path());
+    Object& o = make("Old");
+    Handle<Object> h(&o);
+    engine.loadSceneAsync(2);
+    EXPECT_TRUE(h); // the old scene runs on until the next frame swaps it out
+    g_calls.clear();
+    engine.frame(0.01f);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(g_calls.front(), "Old.disable");
+    EXPECT_EQ(count("Old.destroy"), 1);
+    EXPECT_EQ(engine.scene().buildIndex(), 2);
+    ASSERT_EQ(engine.scene().objects().size(), 1u);
+    EXPECT_EQ(engine.scene().objects().front()->name(), "New");
+    EXPECT_EQ(count("New.start"), 1);
+}
+
+TEST_F(Lifecycle, FindingReturnsActiveObjectsInSceneOrder) {
+    Object& a = make("A");
+    Object& b = make("B");
+    Object& c = make("C", false);
+    a.setTag("wheel");
+    b.setTag("wheel");
+    c.setTag("wheel");
+    Object& kid = make("Kid");
+    kid.transform().setParent(&b.transform());
+    std::vector<Object*> all;
+    engine.scene().findAllWithTag("wheel", all);
+    EXPECT_EQ(all, (std::vector<Object*>{&a, &b}));
+    EXPECT_EQ(engine.scene().findWithTag("wheel"), &a);
+    EXPECT_EQ(engine.scene().find("B/Kid"), &kid);
+    EXPECT_EQ(engine.scene().find("C"), nullptr);
+    EXPECT_EQ(engine.scene().findObjectOfType<Recorder>(), a.getComponent<Recorder>());
+}

@@ -1,0 +1,124 @@
+// The pedalrush executable, run headless as the tests and tuning runs use it.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+using testing_support::runGame;
+using testing_support::TempDir;
+
+namespace {
+int countOf(const nlohmann::json& roots, const std::string& name) {
+    int n = 0;
+    for (const auto& r : roots) n += r == name;
+    return n;
+}
+} // namespace
+
+TEST(Runner, LevelThreeCountsDownAndAppliesTheSwitches) {
+    TempDir data;
+    auto r = runGame({"--headless", "--scene", "1", "--level", "3", "--seconds", "1.5", "--log", "-", "--dump-state",
+                      "--data-dir", data.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("volume1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("audio0\n"), std::string::npos);
+    ASSERT_TRUE(r.dump.is_object()) << r.out;
+    EXPECT_EQ(r.dump["scene"], 1);
+    EXPECT_NEAR(r.dump["constants"]["leveltime"][2].get<double>(), 68.0 - 1.5, 1.0 / 60);
+    EXPECT_EQ(r.dump["timerText"], "01:06");
+    EXPECT_EQ(r.dump["constants"]["currentlevel"], 3);
+}
+
+TEST(Runner, RunningOutOfTimeOpensTheFailMenuExactlyOnce) {
+    TempDir data;
+    auto r = runGame({"--headless", "--scene", "1", "--level", "1", "--seconds", "65", "--dump-state", "--data-dir",
+                      data.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countOf(r.dump["roots"], "LevelFailMenu(Clone)"), 1) << r.dump["roots"];
+}
+
+TEST(Runner, SettingsWrittenInOneRunAreReadInTheNext) {
+    TempDir data;
+    auto first = runGame({"--headless", "--seconds", "0.1", "--data-dir", data.path().string()},
+                         "0 pref score 900\n0 pref speedbike1 0.4\n0 pref music 1\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    auto second = runGame({"--headless", "--scene", "1", "--seconds", "0.1", "--log", "-", "--dump-state", "--data-dir",
+                           data.path().string()});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.dump["settings"]["score"], 900);
+    EXPECT_NEAR(second.dump["settings"]["speedbike1"].get<double>(), 0.4, 1e-6);
+    EXPECT_NE(second.out.find("volume0"), std::string::npos);
+}
+
+TEST(Runner, ADamagedSettingsFileIsReportedKeptAndReplaced) {
+    TempDir data;
+    data.write("settings.db", "SQLite format 3\0garbage that is no longer a database");
+    auto r = runGame({"--headless", "--seconds", "0.1", "--dump-state", "--data-dir", data.path().string()},
+                     "0 pref score 5\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find((data.path() / "settings.db").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kept it as"), std::string::npos) << r.err;
+    EXPECT_EQ(r.dump["settings"]["score"], 5);
+}
+
+TEST(Runner, ScriptActionsSetStateAndCallOperationsByName) {
+    TempDir data;
+    auto r = runGame({"--headless", "--scene", "1", "--level", "2", "--seconds", "1", "--dump-state", "--data-dir",
+                      data.path().string()},
+                     "# set, then call an operation by name on an object and on the first carrier\n"
+                     "0.5 set Constants.currentskin 3\n"
+                     "0.5 set Constants.respawnpos 1,2,3\n"
+                     "0.5 call UIManager UIManager.DisableHudmenu\n"
+                     "0.6 call * UIManager.Enablehudmenu\n"
+                     "0.7 call Canvas/HUD UIManager.btnsound\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.dump["constants"]["currentskin"], 3);
+    EXPECT_EQ(r.dump["constants"]["respawnpos"], nlohmann::json({1.0, 2.0, 3.0}));
+    EXPECT_NE(r.err.find("no active object \"Canvas/HUD\" carrying UIManager"), std::string::npos) << r.err;
+}
+
+struct Refusal {
+    std::vector<std::string> args;
+    std::string script;
+    std::string says;
+};
+
+class RunnerRefuses : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RunnerRefuses, WithExitTwoAndAMessageNamingTheProblem) {
+    TempDir data;
+    auto args = GetParam().args;
+    args.insert(args.end(), {"--data-dir", data.path().string()});
+    auto r = runGame(args, GetParam().script);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefuses, ::testing::Values(
+    Refusal{{"--headless", "--frobnicate"}, "", "unknown option --frobnicate"},
+    Refusal{{"--headless", "--scene", "1", "--level", "16"}, "", "--level"},
+    Refusal{{"--headless", "--scene", "1", "--level", "0"}, "", "--level"},
+    Refusal{{"--headless", "--bike", "9"}, "", "no bike 9"},
+    Refusal{{"--headless", "--seconds", "soon"}, "", "--seconds"},
+    Refusal{{"--headless"}, "0 call\n", ":1: call wants"},
+    Refusal{{"--headless"}, "# fine\n1 jump high\n", ":2: unknown action"},
+    Refusal{{"--headless", "--content", "/nonexistent/folder"}, "", "no folder /nonexistent/folder"}));
+
+TEST(Runner, ABrokenContentFileIsRefusedBeforeAnythingRuns) {
+    TempDir mod, data;
+    mod.write("Resources/Levels/Level05.json", R"({"name": "Level05", "children": [{"name": "Ground", "scale": "big"}]})");
+    auto r = runGame({"--headless", "--scene", "1", "--level", "1", "--content", mod.path().string(), "--log", "-",
+                      "--data-dir", data.path().string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Level05.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/children/0/scale"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("volume1"), std::string::npos) << "nothing ran";
+}
+
+TEST(Runner, HelpListsTheOptions) {
+    auto r = runGame({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* opt : {"--headless", "--scene", "--level", "--bike", "--data-dir", "--content", "--script",
+                            "--seconds", "--fps", "--log", "--dump-state", "--screenshot", "--width"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Shared helpers for the tests: a scratch content folder, a captured debug log, and runs
+// of the real executable.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace testing_support {
+
+// A fresh folder under the system's temp dir, removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    // Writes `text` to a file below the folder, making folders as needed.
+    void write(const std::string& relPath, const std::string& text) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Every line the debug log writes while it lives.
+class LogCapture {
+public:
+    explicit LogCapture(engine::Engine& e);
+    ~LogCapture();
+    const std::vector<std::string>& lines() const { return lines_; }
+    int count(const std::string& line) const;
+
+private:
+    engine::Engine& engine_;
+    int sink_;
+    std::vector<std::string> lines_;
+};
+
+// The game's own content folder, and the test courses.
+std::filesystem::path gameContent();
+std::filesystem::path testContent();
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+    nlohmann::json dump; // the last line of standard output, when it is JSON
+};
+// Runs the pedalrush executable with these arguments (a script text is written to a file).
+RunResult runGame(const std::vector<std::string>& args, const std::string& scriptText = {});
+
+} // namespace testing_support
