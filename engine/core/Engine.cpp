@@ -79,6 +79,14 @@ void Engine::openScene(int buildIndex) {
     }
 }
 
+void Engine::openEmptyScene(int buildIndex) {
+    pendingScene_ = -1;
+    scene_.reset();
+    scheduler_.clear();
+    fixedAccumulator_ = 0.0;
+    scene_ = std::make_unique<Scene>(*this, buildIndex, "empty");
+}
+
 void Engine::loadSceneAsync(int buildIndex) { pendingScene_ = buildIndex; }
 
 void Engine::swapScene() {

@@ -76,6 +76,8 @@ public:
     bool hasScene() const { return scene_ != nullptr; }
     // Opens a scene at once (launch); throws ContentError on a broken scene file.
     void openScene(int buildIndex);
+    // A scene with nothing in it, for scenes built by code (tests, tools).
+    void openEmptyScene(int buildIndex = -1);
     // Starts an asynchronous load; the new scene replaces the old one at the start of a later frame.
     void loadSceneAsync(int buildIndex);
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
