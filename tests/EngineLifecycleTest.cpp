@@ -137,8 +137,8 @@ TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
     engine.frame(0.01f);
     EXPECT_FALSE(hp);
     EXPECT_FALSE(hc);
-    // The child still updated in the frame of the destroy call, then both left.
-    EXPECT_EQ(count("C.update"), 1);
+    // Marked objects take no further part in the frame; both left at its end.
+    EXPECT_EQ(count("C.update"), 0);
     EXPECT_EQ(count("P.destroy"), 1);
     EXPECT_EQ(count("C.destroy"), 1);
     const auto disable = std::find(g_calls.begin(), g_calls.end(), "P.disable");

@@ -51,9 +51,12 @@ void Object::hierarchyActiveChanged(bool wasActive) {
 }
 
 void Object::propagateActive(bool nowActive) {
-    if (!activeSelf_) return; // this subtree was inactive before and stays so
     for (size_t i = 0; i < components_.size(); ++i) scene_->refresh(*components_[i]);
-    for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->object().propagateActive(nowActive);
+    for (size_t i = 0; i < transform_.children_.size(); ++i) {
+        Object& child = transform_.children_[i]->object();
+        // A child switched off by its own flag was inactive before and stays so.
+        if (child.activeSelf_) child.propagateActive(nowActive);
+    }
 }
 
 Component& Object::attach(std::unique_ptr<Component> c, const TypeInfo* type) {
