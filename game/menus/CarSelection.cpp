@@ -1,0 +1,224 @@
+#include "game/menus/CarSelection.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/TextFormat.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/menus/UIManager.h"
+#include "game/state/Constants.h"
+#include "game/state/SettingsKeys.h"
+
+namespace game {
+
+ENGINE_REGISTER(CarSelection, "CarSelection") {
+    t.field("cars", &CarSelection::cars)
+        .field("nextObjectToInstantiate", &CarSelection::nextObjectToInstantiate)
+        .field("carsparent", &CarSelection::carsparent)
+        .field("carsprice", &CarSelection::carsprice)
+        .field("bikes", &CarSelection::bikes)
+        .field("buybutton", &CarSelection::buybutton)
+        .field("nextbutton", &CarSelection::nextbutton)
+        .field("scorebg", &CarSelection::scorebg)
+        .field("score", &CarSelection::score)
+        .field("lockbutton", &CarSelection::lockbutton)
+        .field("speedslider", &CarSelection::speedslider)
+        .field("brakeslider", &CarSelection::brakeslider)
+        .field("speedstartingvalue", &CarSelection::speedstartingvalue)
+        .field("speedlimit", &CarSelection::speedlimit)
+        .field("brakestartingvalue", &CarSelection::brakestartingvalue)
+        .field("brakelimit", &CarSelection::brakelimit)
+        .field("carcolor", &CarSelection::carcolor)
+        .field("bikeselection", &CarSelection::bikeselection)
+        .field("menupanel", &CarSelection::menupanel)
+        .field("skinstextures", &CarSelection::skinstextures)
+        .field("mainmenutitle", &CarSelection::mainmenutitle)
+        .field("bikeselectiontitle", &CarSelection::bikeselectiontitle)
+        .field("playermat", &CarSelection::playermat)
+        .field("playertexture", &CarSelection::playertexture);
+    t.op("Right", &CarSelection::Right)
+        .op("Left", &CarSelection::Left)
+        .op("Buy", &CarSelection::Buy)
+        .op("SpeedUpgradation", &CarSelection::SpeedUpgradation)
+        .op("BrakeUpgradation", &CarSelection::BrakeUpgradation)
+        .op("skins", &CarSelection::skins)
+        .op("Teamselection", &CarSelection::Teamselection)
+        .op("RotateVehicles", &CarSelection::RotateVehicles)
+        .op("Next", &CarSelection::Next)
+        .op("Back", &CarSelection::Back)
+        .op("LoadScene", &CarSelection::LoadScene)
+        .op("checkupgradation", &CarSelection::checkupgradation);
+}
+
+namespace {
+// Shows or hides only when the state differs, so nothing is re-enabled for nothing.
+void setShown(const engine::Handle<engine::Object>& o, bool on) {
+    if (o && o->activeSelf() != on) o->setActive(on);
+}
+
+void clickSound() {
+    if (UIManager::Instance) UIManager::Instance->btnsound();
+}
+
+template <class T>
+const T* entry(const std::vector<T>& v, int i) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<size_t>(i)] : nullptr;
+}
+
+// The on-screen input kit's horizontal pointer axis.
+float mouseX(engine::Engine& e) { return e.input().pointerDelta().x * 0.1f; }
+} // namespace
+
+bool CarSelection::owned(int bike) const { return engine().settings().getInt(keys::unlockcar(bike)) == bike; }
+
+int CarSelection::price(int bike) const {
+    const int* p = entry(carsprice, bike);
+    return p ? *p : 0;
+}
+
+void CarSelection::showBalance(bool withDollar) {
+    if (!score) return;
+    const std::string coins = std::to_string(engine().settings().getInt(keys::score));
+    score->text = withDollar ? "$" + coins : coins;
+}
+
+void CarSelection::onEnable() {
+    if (!bikes) bikes = scene().findWithTag("cars");
+    setShown(bikes, true);
+    setShown(mainmenutitle, false);
+    setShown(bikeselectiontitle, true);
+}
+
+void CarSelection::start() {
+    Constants::currentcar = 0;
+    carsparent = scene().findWithTag("cars");
+    if (carsparent) {
+        engine::Transform& stand = carsparent->transform();
+        cars.resize(static_cast<size_t>(stand.childCount()));
+        for (int i = 0; i < stand.childCount(); ++i) cars[static_cast<size_t>(i)] = &stand.child(i)->object();
+    }
+    if (auto* car = entry(cars, Constants::currentcar); car && *car) (*car)->setActive(true);
+    showBalance(true);
+    CheckCarUnlock();
+
+    auto& store = engine().settings();
+    for (int i = 0; i < 3; ++i) {
+        if (const float* v = entry(speedstartingvalue, i); v && store.getFloat(keys::speedbike(i)) == 0.0f)
+            store.setFloat(keys::speedbike(i), *v);
+        if (const float* v = entry(brakestartingvalue, i); v && store.getFloat(keys::brakebike(i)) == 0.0f)
+            store.setFloat(keys::brakebike(i), *v);
+    }
+    checkupgradation();
+}
+
+void CarSelection::update() { engine().log().write(engine::fmt::general(engine().settings().getFloat(keys::speedbike(0)))); }
+
+void CarSelection::checkupgradation() {
+    auto& store = engine().settings();
+    if (speedslider) speedslider->setValue(store.getFloat(keys::speedbike(Constants::currentcar)));
+    if (brakeslider) brakeslider->setValue(store.getFloat(keys::brakebike(Constants::currentcar)));
+}
+
+void CarSelection::CheckCarUnlock() {
+    const int i = Constants::currentcar;
+    const bool have = owned(i);
+    setShown(buybutton, !have);
+    setShown(lockbutton, !have);
+    setShown(nextbutton, have);
+    setShown(scorebg, !have);
+    const std::string cost = std::to_string(price(i));
+    if (scorebg && scorebg->activeSelf())
+        if (engine::Transform* tag = scorebg->transform().child(0))
+            if (auto* text = tag->object().getComponent<engine::Text>()) text->text = "$" + cost;
+    // The Buy button names the price of the bike on show, not of the first one.
+    if (buybutton)
+        if (engine::Transform* label = buybutton->transform().child(0))
+            if (auto* text = label->object().getComponent<engine::Text>()) text->text = cost;
+}
+
+void CarSelection::showCar() {
+    for (size_t j = 0; j < cars.size(); ++j)
+        if (cars[j]) cars[j]->setActive(static_cast<int>(j) == Constants::currentcar);
+    checkupgradation();
+    CheckCarUnlock();
+    clickSound();
+}
+
+void CarSelection::Right() {
+    if (cars.empty()) return;
+    Constants::currentcar = Constants::currentcar + 1 >= static_cast<int>(cars.size()) ? 0 : Constants::currentcar + 1;
+    showCar();
+}
+
+void CarSelection::Left() {
+    if (cars.empty()) return;
+    Constants::currentcar = Constants::currentcar - 1 < 0 ? static_cast<int>(cars.size()) - 1 : Constants::currentcar - 1;
+    showCar();
+}
+
+void CarSelection::Buy() {
+    const int i = Constants::currentcar;
+    auto& store = engine().settings();
+    // A bike without a price in the table is not for sale.
+    if (entry(carsprice, i) && store.getInt(keys::score) >= price(i)) {
+        store.setInt(keys::unlockcar(i), i);
+        store.setInt(keys::score, store.getInt(keys::score) - price(i));
+        showBalance(false);
+        clickSound();
+    }
+    CheckCarUnlock();
+}
+
+void CarSelection::upgrade(engine::Slider* slider, const std::vector<float>& limit, const std::string& key) {
+    const int i = Constants::currentcar;
+    auto& store = engine().settings();
+    if (store.getInt(keys::score) < upgradePrice) return;
+    if (!owned(i)) return;
+    const float* cap = entry(limit, i);
+    if (!slider || !cap || !(slider->value() < *cap)) return;
+    slider->setValue(slider->value() + upgradeStep);
+    store.setFloat(key, slider->value());
+    store.setInt(keys::score, store.getInt(keys::score) - upgradePrice);
+    showBalance(false);
+}
+
+void CarSelection::SpeedUpgradation() { upgrade(speedslider.get(), speedlimit, keys::speedbike(Constants::currentcar)); }
+void CarSelection::BrakeUpgradation() { upgrade(brakeslider.get(), brakelimit, keys::brakebike(Constants::currentcar)); }
+
+void CarSelection::skins(int currentskin) {
+    Constants::currentskin = currentskin;
+    const auto* paint = entry(carcolor, Constants::currentcar);
+    const auto* skin = entry(skinstextures, currentskin - 1);
+    if (paint && *paint && skin) (*paint)->setMainTexture(*skin);
+}
+
+void CarSelection::Teamselection(int team) {
+    const auto* outfit = entry(playertexture, team);
+    if (playermat && outfit) playermat->setMainTexture(*outfit);
+}
+
+void CarSelection::RotateVehicles() {
+    const auto* car = entry(cars, Constants::currentcar);
+    if (car && *car) (*car)->transform().rotateAround(engine::Vec3(0, -1, 0), 3.0f * mouseX(engine()), false);
+}
+
+void CarSelection::Next() {
+    UIManager::InstantitatePrefab(nextObjectToInstantiate);
+    clickSound();
+    scene().destroy(transform().root()->object());
+}
+
+void CarSelection::Back() {
+    setShown(menupanel, true);
+    setShown(bikeselection, false);
+    setShown(bikes, false);
+    setShown(bikeselectiontitle, false);
+    setShown(mainmenutitle, true);
+}
+
+void CarSelection::LoadScene() {
+    Constants::scenetoload = 1;
+    UIManager::SceneToLoad();
+}
+
+} // namespace game

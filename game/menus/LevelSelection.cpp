@@ -1,0 +1,62 @@
+#include "game/menus/LevelSelection.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/menus/UIManager.h"
+#include "game/state/Constants.h"
+#include "game/state/SettingsKeys.h"
+
+namespace game {
+
+ENGINE_REGISTER(LevelSelection, "LevelSelection") {
+    t.field("backBtnInstantiate", &LevelSelection::backBtnInstantiate)
+        .field("nextBtnInstantiate", &LevelSelection::nextBtnInstantiate)
+        .field("buttons", &LevelSelection::buttons);
+    t.op("SelectLevel", &LevelSelection::SelectLevel).op("Back", &LevelSelection::Back).op("Next", &LevelSelection::Next);
+}
+
+namespace {
+void clickSound() {
+    if (UIManager::Instance) UIManager::Instance->btnsound();
+}
+} // namespace
+
+const char* LevelSelection::unlockKey() const { return keys::unlocklevels; }
+
+void LevelSelection::start() {
+    const int open = engine().settings().getInt(unlockKey());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (open < static_cast<int>(i)) continue;
+        engine::Button* b = buttons[i].get();
+        if (!b) continue;
+        b->interactable = true;
+        if (engine::Transform* lock = b->transform().child(0)) lock->object().setActive(false);
+    }
+}
+
+void LevelSelection::SelectLevel(int levelno) {
+    // The ride indexes its time table by the level: a button bound to a level that does not
+    // exist must not get that far.
+    if (levelno < 1 || levelno > static_cast<int>(Constants::levelTimeTable.size())) {
+        engine().log().write("no level " + std::to_string(levelno));
+        return;
+    }
+    Constants::currentlevel = levelno;
+    Constants::scenetoload = 1;
+    UIManager::InstantitatePrefab(nextBtnInstantiate);
+    UIManager::SceneToLoad();
+    clickSound();
+    scene().destroy(object());
+}
+
+void LevelSelection::leaveFor(const std::string& menu) {
+    UIManager::InstantitatePrefab(menu);
+    clickSound();
+    scene().destroy(object());
+}
+
+void LevelSelection::Back() { leaveFor(backBtnInstantiate); }
+void LevelSelection::Next() { leaveFor(nextBtnInstantiate); }
+
+} // namespace game

@@ -1,0 +1,81 @@
+#include "game/menus/scenehandler.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/state/Constants.h"
+#include "game/state/SettingsKeys.h"
+
+namespace game {
+
+ENGINE_REGISTER(scenehandler, "scenehandler") {
+    t.field("menuscene", &scenehandler::menuscene)
+        .field("mainmenu", &scenehandler::mainmenu)
+        .field("privacypolicy", &scenehandler::privacypolicy)
+        .field("garage", &scenehandler::garage)
+        .field("menurotatepoint", &scenehandler::menurotatepoint)
+        .field("menurotstartpoint", &scenehandler::menurotstartpoint)
+        .field("cam", &scenehandler::cam)
+        .field("points", &scenehandler::points)
+        .field("lookatpoints", &scenehandler::lookatpoints);
+    t.op("setcampos", &scenehandler::setcampos)
+        .op("enablemenuscene", &scenehandler::enablemenuscene)
+        .op("disablemenuscene", &scenehandler::disablemenuscene)
+        .op("enablegarage", &scenehandler::enablegarage)
+        .op("disablegarage", &scenehandler::disablegarage)
+        .op("Aceept", &scenehandler::Aceept);
+}
+
+namespace {
+void setActive(const engine::Handle<engine::Object>& o, bool on) {
+    if (o) o->setActive(on);
+}
+} // namespace
+
+// A result menu may have left time stopped before coming back here.
+void scenehandler::awake() { engine().time().timeScale = 1.0f; }
+
+void scenehandler::start() {
+    cam = scene().findWithTag("MainCamera");
+    if (engine().settings().getInt(keys::privacypolicy) == 0) {
+        if (privacypolicy && !privacypolicy->activeSelf()) privacypolicy->setActive(true);
+        if (mainmenu && mainmenu->activeSelf()) mainmenu->setActive(false);
+    }
+    setcampos();
+}
+
+void scenehandler::setcampos() {
+    if (!cam || !menurotstartpoint) return;
+    const engine::Vec3 start = menurotstartpoint->transform().position();
+    if (cam->transform().position() != start) cam->transform().setPosition(start);
+}
+
+void scenehandler::update() {
+    if (!cam) return;
+    engine::Transform& c = cam->transform();
+    const float dt = engine().time().deltaTime;
+    if (scene().findWithTag("MainMenu")) {
+        if (menurotatepoint)
+            c.rotateAround(menurotatepoint->transform().position(), engine::Vec3(0, -1, 0), orbitSpeed * dt);
+        return;
+    }
+    // The chosen bike may have no camera point (a bike added without one): stay put then.
+    const int i = Constants::currentcar;
+    if (i < 0 || i >= static_cast<int>(points.size()) || i >= static_cast<int>(lookatpoints.size())) return;
+    if (points[static_cast<size_t>(i)])
+        c.setPosition(glm::mix(c.position(), points[static_cast<size_t>(i)]->transform().position(), dt));
+    if (lookatpoints[static_cast<size_t>(i)]) c.lookAt(lookatpoints[static_cast<size_t>(i)]->transform().position());
+}
+
+void scenehandler::enablemenuscene() { setActive(menuscene, true); }
+void scenehandler::disablemenuscene() { setActive(menuscene, false); }
+void scenehandler::enablegarage() { setActive(garage, true); }
+void scenehandler::disablegarage() { setActive(garage, false); }
+
+void scenehandler::Aceept() {
+    engine().settings().setInt(keys::privacypolicy, 1);
+    setActive(privacypolicy, false);
+    setActive(mainmenu, true);
+}
+
+} // namespace game
