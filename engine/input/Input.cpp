@@ -13,33 +13,90 @@ void Input::beginFrame(float) {
     }
     for (KeyState& k : keys_) k.down = k.up = false;
     for (int b = 0; b < 3; ++b) pressed_[b] = released_[b] = false;
-    lastPointer_ = pointer_;
+    for (bool& d : pad_.down) d = false;
+    pointerDelta_ = Vec2(0.0f);
+    events_.clear();
+}
+
+void Input::pushEvent(int pointerId, PointerPhase phase, Vec2 position) {
+    // Many motion events in one frame reach the interface as one move, as a frame sees them.
+    if (phase == PointerPhase::Move && !events_.empty() && events_.back().pointerId == pointerId &&
+        events_.back().phase == PointerPhase::Move) {
+        events_.back().position = position;
+        return;
+    }
+    events_.push_back({pointerId, phase, position});
 }
 
 void Input::touchEvent(int fingerId, TouchPhase phase, Vec2 position) {
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
-    if (it == touches_.end()) {
-        if (phase != TouchPhase::Began) return;
-        touches_.push_back({fingerId, position, Vec2(0.0f), TouchPhase::Began});
-    } else {
-        it->deltaPosition += position - it->position;
-        it->position = position;
-        // A touch that began this frame reads as began until the next frame.
-        if (!(it->phase == TouchPhase::Began && phase == TouchPhase::Moved)) it->phase = phase;
+    if (it == touches_.end() || phase == TouchPhase::Began) {
+        if (phase != TouchPhase::Began) return; // a finger we never saw go down
+        if (it != touches_.end()) {
+            // The same finger id down again without its end: close the old touch first.
+            touchEvent(fingerId, TouchPhase::Canceled, it->position);
+            it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+        }
+        if (it == touches_.end()) {
+            touches_.push_back({fingerId, position, Vec2(0.0f), TouchPhase::Began});
+        } else {
+            *it = {fingerId, position, Vec2(0.0f), TouchPhase::Began};
+        }
+        pushEvent(fingerId, PointerPhase::Down, position);
+        if (pointerFinger_ < 0 && !held_[0]) {
+            pointerFinger_ = fingerId;
+            pointer_ = position;
+            primaryButton(true, position);
+        }
+        return;
     }
-    // The first touch also drives the pointer.
-    if (!touches_.empty() && touches_.front().fingerId == fingerId) {
-        if (phase == TouchPhase::Began) pointerButton(0, true, position);
-        else if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) pointerButton(0, false, position);
-        else pointerMove(position);
+    if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return;
+    const Vec2 moved = position - it->position;
+    it->deltaPosition += moved;
+    it->position = position;
+    // A touch that began this frame reads as began until the next frame.
+    if (!(it->phase == TouchPhase::Began && (phase == TouchPhase::Moved || phase == TouchPhase::Stationary)))
+        it->phase = phase;
+    const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+    if (ends)
+        pushEvent(fingerId, phase == TouchPhase::Ended ? PointerPhase::Up : PointerPhase::Cancel, position);
+    else if (moved != Vec2(0.0f))
+        pushEvent(fingerId, PointerPhase::Move, position);
+    if (fingerId == pointerFinger_) {
+        pointerDelta_ += moved;
+        pointer_ = position;
+        if (ends) {
+            primaryButton(false, position);
+            pointerFinger_ = -1;
+        }
     }
 }
 
-void Input::pointerMove(Vec2 position) { pointer_ = position; }
+void Input::primaryButton(bool down, Vec2 position) {
+    pointer_ = position;
+    if (down && !held_[0]) pressed_[0] = true;
+    if (!down && held_[0]) released_[0] = true;
+    held_[0] = down;
+}
+
+void Input::pointerMove(Vec2 position) {
+    if (pointerFinger_ >= 0) return; // a finger drives the pointer now
+    if (position == pointer_) return;
+    pointerDelta_ += position - pointer_;
+    pointer_ = position;
+    pushEvent(mousePointer, PointerPhase::Move, position);
+}
 
 void Input::pointerButton(int button, bool down, Vec2 position) {
-    pointer_ = position;
+    if (pointerFinger_ >= 0) return;
+    pointerMove(position);
     if (button < 0 || button >= 3) return;
+    if (button == 0) {
+        if (down == held_[0]) return;
+        primaryButton(down, position);
+        pushEvent(mousePointer, down ? PointerPhase::Down : PointerPhase::Up, position);
+        return;
+    }
     if (down && !held_[button]) pressed_[button] = true;
     if (!down && held_[button]) released_[button] = true;
     held_[button] = down;
@@ -71,5 +128,35 @@ void Input::keyEvent(int code, bool down) {
 bool Input::key(int code) const { auto* k = keyState(code); return k && k->held; }
 bool Input::keyDown(int code) const { auto* k = keyState(code); return k && k->down; }
 bool Input::keyUp(int code) const { auto* k = keyState(code); return k && k->up; }
+
+void Input::gamepadButton(GamepadButton b, bool down) {
+    const int i = int(b);
+    if (i < 0 || i >= int(GamepadButton::Count)) return;
+    if (down && !pad_.held[i]) pad_.down[i] = true;
+    pad_.held[i] = down;
+}
+
+void Input::gamepadAxis(GamepadAxis a, float value) {
+    const int i = int(a);
+    if (i < 0 || i >= int(GamepadAxis::Count)) return;
+    pad_.axis[i] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::gamepadConnected(bool on) {
+    pad_ = Gamepad{};
+    pad_.connected = on;
+}
+
+void Input::releaseAll() {
+    for (KeyState& k : keys_)
+        if (k.held) keyEvent(k.code, false);
+    for (size_t i = touches_.size(); i-- > 0;)
+        if (touches_[i].phase != TouchPhase::Ended && touches_[i].phase != TouchPhase::Canceled)
+            touchEvent(touches_[i].fingerId, TouchPhase::Canceled, touches_[i].position);
+    for (int b = 0; b < 3; ++b)
+        if (held_[b]) pointerButton(b, false, pointer_);
+    for (bool& h : pad_.held) h = false;
+    for (float& v : pad_.axis) v = 0.0f;
+}
 
 } // namespace engine

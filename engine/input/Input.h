@@ -1,9 +1,11 @@
 #pragma once
-// Touches, the pointer and keys, as the frame sees them. The platform (window or script)
-// feeds events in; behaviours read the state.
+// Touches, the pointer, keys and the gamepad, as the frame sees them. The platform (window
+// or script) feeds events in; behaviours read the state; the interface's event system reads
+// the frame's pointer events in the order they came.
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/Gamepad.h"
 
 namespace engine {
 
@@ -16,8 +18,19 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+enum class PointerPhase { Down, Move, Up, Cancel };
+
+// One pointer event of the frame: the mouse (id -1) or a finger (its id).
+struct PointerInput {
+    int pointerId;
+    PointerPhase phase;
+    Vec2 position;
+};
+
 class Input {
 public:
+    static constexpr int mousePointer = -1;
+
     // Called at the start of every frame, before the frame's events arrive.
     void beginFrame(float realDt);
 
@@ -26,27 +39,40 @@ public:
     void pointerMove(Vec2 position);
     void pointerButton(int button, bool down, Vec2 position);
     void keyEvent(int keyCode, bool down);
+    void gamepadButton(GamepadButton b, bool down);
+    void gamepadAxis(GamepadAxis a, float value);
+    void gamepadConnected(bool on);
+    // Focus lost: everything held is let go, so nothing stays pressed behind the player's back.
+    void releaseAll();
 
     // State.
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int i) const { return touches_[static_cast<size_t>(i)]; }
     Vec2 mousePosition() const { return pointer_; }
-    Vec2 pointerDelta() const { return pointer_ - lastPointer_; }
+    // How far the pointer moved this frame (a touch's own movement when a finger drives it).
+    Vec2 pointerDelta() const { return pointerDelta_; }
     bool mouseButton(int b) const { return b >= 0 && b < 3 && held_[b]; }
     bool mouseButtonDown(int b) const { return b >= 0 && b < 3 && pressed_[b]; }
     bool mouseButtonUp(int b) const { return b >= 0 && b < 3 && released_[b]; }
     bool key(int code) const;
     bool keyDown(int code) const;
     bool keyUp(int code) const;
+    const Gamepad& gamepad() const { return pad_; }
+    const std::vector<PointerInput>& pointerEvents() const { return events_; }
 
 private:
     struct KeyState { int code; bool held, down, up; };
     KeyState* keyState(int code);
     const KeyState* keyState(int code) const;
+    void pushEvent(int pointerId, PointerPhase phase, Vec2 position);
+    void primaryButton(bool down, Vec2 position);
 
     std::vector<Touch> touches_;
     std::vector<KeyState> keys_;
-    Vec2 pointer_{0.0f}, lastPointer_{0.0f};
+    std::vector<PointerInput> events_;
+    Gamepad pad_;
+    Vec2 pointer_{0.0f}, pointerDelta_{0.0f};
+    int pointerFinger_ = -1; // the finger that drives the pointer, -1 for none
     bool held_[3] = {}, pressed_[3] = {}, released_[3] = {};
 };
 
