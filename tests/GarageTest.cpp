@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/Slider.h"
@@ -304,4 +305,20 @@ TEST_F(Garage, LoadSceneGoesStraightToTheRide) {
     garage->LoadScene();
     EXPECT_EQ(Constants::scenetoload, 1);
     EXPECT_TRUE(engine.sceneLoadPending());
+}
+
+TEST_F(Garage, DraggingTurnsTheShownBikeThreeDegreesPerUnitOfPointerAxis) {
+    open();
+    garage->Right();
+    engine.beginFrame(1 / 60.0f);
+    engine.input().pointerMove(Vec2(100, 300));
+    engine.runFrame();
+    engine.beginFrame(1 / 60.0f);
+    engine.input().pointerMove(Vec2(150, 300)); // 50 pixels: the axis reads 5
+    garage->RotateVehicles();
+    engine.runFrame();
+    Transform& shown = engine.scene().find("Stand/Bikes")->transform().child(1)->object().transform();
+    // About the downward axis: a drag to the right turns the bike's nose to the left.
+    EXPECT_NEAR(shown.localEulerAngles().y, 345.0f, 1e-3f);
+    EXPECT_NEAR(engine.scene().find("Stand/Bikes")->transform().child(0)->localEulerAngles().y, 0.0f, 1e-6f);
 }

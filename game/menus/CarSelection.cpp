@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/input/Input.h"
+#include "engine/kits/InputKit.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/menus/UIManager.h"
 #include "game/state/Constants.h"
@@ -64,9 +64,6 @@ template <class T>
 const T* entry(const std::vector<T>& v, int i) {
     return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<size_t>(i)] : nullptr;
 }
-
-// The on-screen input kit's horizontal pointer axis.
-float mouseX(engine::Engine& e) { return e.input().pointerDelta().x * 0.1f; }
 } // namespace
 
 bool CarSelection::owned(int bike) const { return engine().settings().getInt(keys::unlockcar(bike)) == bike; }
@@ -199,7 +196,7 @@ void CarSelection::Teamselection(int team) {
 
 void CarSelection::RotateVehicles() {
     const auto* car = entry(cars, Constants::currentcar);
-    if (car && *car) (*car)->transform().rotateAround(engine::Vec3(0, -1, 0), 3.0f * mouseX(engine()), false);
+    if (car && *car) (*car)->transform().rotateAround(engine::Vec3(0, -1, 0), 3.0f * engine::InputKit::getAxis("Mouse X"), false);
 }
 
 void CarSelection::Next() {
