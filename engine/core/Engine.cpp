@@ -184,6 +184,7 @@ void Engine::runFrame() {
         time_.inFixedStep = true;
         time_.deltaTime = Time::fixedDeltaTime;
         time_.fixedTime += step;
+        physics_->beginFixedStep();
         s.runFixedUpdate();
         physics_->step(Time::fixedDeltaTime);
         physics_->dispatchEvents();
@@ -191,6 +192,8 @@ void Engine::runFrame() {
         time_.deltaTime = frameDelta;
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    // Interpolated bodies show their placement between the last two steps until the next one.
+    physics_->interpolate(fixedStepFraction());
     // 5.
     s.runUpdate();
     scheduler_.service();

@@ -81,6 +81,8 @@ public:
     // Starts an asynchronous load; the new scene replaces the old one at the start of a later frame.
     void loadSceneAsync(int buildIndex);
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
+    // How far the frame has gone into the next fixed step (0..1): the blend for drawing bodies.
+    float fixedStepFraction() const { return static_cast<float>(fixedAccumulator_ / Time::fixedDeltaTime); }
 
     // Templates by path under Resources/. nullptr when none; a broken file is reported on
     // stderr and in contentErrors(), and opens nothing.

@@ -1,10 +1,211 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/WheelCollider.h"
+
 namespace engine {
 
-PhysicsWorld::PhysicsWorld() = default;
+namespace {
+// A pair touches when Bullet's closest points are this near (m); margins keep resting
+// contacts a hair apart.
+constexpr float kTouchDistance = 0.002f;
+} // namespace
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::step(float) {}
-void PhysicsWorld::dispatchEvents() {}
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+void PhysicsWorld::setGravity(const Vec3& g) { impl_->gravity = g; }
+int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+
+void PhysicsWorld::beginFixedStep() {
+    PhysicsWorldImpl& w = *impl_;
+    if (!w.blendShown) return;
+    w.blendShown = false;
+    for (auto& b : w.bodies) {
+        Transform& t = b->rb->transform();
+        if (b->kinematic || !b->rb->interpolate || t.changeCount() != b->stamp) continue;
+        t.setPositionAndRotation(b->current.position, b->current.rotation);
+        b->stamp = t.changeCount();
+    }
+}
+
+void PhysicsWorld::interpolate(float fraction) {
+    PhysicsWorldImpl& w = *impl_;
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    for (auto& b : w.bodies) {
+        Transform& t = b->rb->transform();
+        // A placement written from code since the step wins until the next step takes it up.
+        if (b->kinematic || !b->rb->interpolate || t.changeCount() != b->stamp) continue;
+        const Vec3 p = glm::mix(b->previous.position, b->current.position, fraction);
+        const Quat q = glm::slerp(b->previous.rotation, b->current.rotation, fraction);
+        t.setPositionAndRotation(p, q);
+        b->stamp = t.changeCount();
+        w.blendShown = true;
+    }
+}
+
+void PhysicsWorld::step(float dt) {
+    PhysicsWorldImpl& w = *impl_;
+    w.resetIfEmpty();
+    subStep_ = dt / kSubSteps;
+    w.syncFromScene();
+    w.events.beginStep();
+    for (int i = 0; i < kSubSteps; ++i) w.subStep(subStep_, i);
+    w.events.endStep();
+    w.writeBackPoses();
+}
+
+void PhysicsWorld::dispatchEvents() { impl_->events.dispatch(); }
+
+void PhysicsWorldImpl::syncFromScene() {
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        Rigidbody& rb = *b.rb;
+        btRigidBody& body = *b.body;
+        if (rb.isKinematic() != b.kinematic) {
+            world().removeRigidBody(&body);
+            addBodyToWorld(b);
+        }
+        Transform& t = rb.transform();
+        const Pose placed{t.position(), t.rotation()};
+        const btTransform target = (placed * Pose{rb.centerOfMass(), Quat(1, 0, 0, 0)}).bt();
+        if (b.kinematic) {
+            b.motion->from = body.getCenterOfMassTransform();
+            b.motion->to = target;
+        } else if (t.changeCount() != b.stamp) {
+            // Moved from code: the body goes there and keeps its velocity.
+            body.setCenterOfMassTransform(target);
+            b.previous = b.current = placed;
+        }
+        b.stamp = t.changeCount();
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(rb.useGravity && !b.kinematic ? toBt(gravity) : btVector3(0, 0, 0));
+        body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+        // Colliders moved or reshaped below the body.
+        bool changed = false;
+        for (ColliderSlot* s : b.solids) {
+            Pose local;
+            Vec3 scale;
+            relativePlacement(s->collider->transform(), &t, local, scale);
+            if (s->shapeChanged || scale != s->scale || !(local == s->local)) changed = true;
+        }
+        if (changed) rebuildCompound(b);
+        for (ColliderSlot* s : b.triggers) {
+            Vec3 scale;
+            relativePlacement(s->collider->transform(), &t, s->local, scale);
+            if (s->shapeChanged || scale != s->scale) {
+                BodySlot* owner = s->body;
+                detach(*s);
+                attach(*s, owner);
+            }
+        }
+    }
+    // Static colliders moved from code, triggers switched, colliders that changed owner.
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderSlot& s = *colliders[i];
+        Collider& c = *s.collider;
+        if (c.isTrigger != s.askedTrigger) {
+            BodySlot* owner = s.body;
+            detach(s);
+            attach(s, owner);
+            continue;
+        }
+        if (s.body) continue;
+        if (!s.object) {
+            if (s.shapeChanged) { detach(s); attach(s, nullptr); }
+            continue;
+        }
+        if (c.transform().changeCount() != s.stamp || s.shapeChanged) placeStatic(s);
+    }
+    // Wheels find their bodies and their place on them.
+    wheelPass.clear();
+    for (auto& h : wheels)
+        if (WheelCollider* wheel = h.get()) wheelPass.push_back(wheel);
+    for (WheelCollider* wheel : wheelPass) wheel->prepareStep();
+}
+
+void PhysicsWorldImpl::subStep(float h, int index) {
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        btRigidBody& body = *b.body;
+        if (b.kinematic) {
+            b.motion->fraction = static_cast<float>(index + 1) / PhysicsWorld::kSubSteps;
+            continue;
+        }
+        Rigidbody& rb = *b.rb;
+        // Our drag: velocity × 1 / (1 + drag × dt), in every sub-step.
+        body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + std::max(0.0f, rb.drag) * h)));
+        body.setAngularVelocity(body.getAngularVelocity() * (1.0f / (1.0f + std::max(0.0f, rb.angularDrag) * h)));
+        body.applyCentralForce(toBt(rb.pendingForce_));
+        body.applyTorque(toBt(rb.pendingTorque_));
+        for (ColliderSlot* s : b.triggers) placeBodyTrigger(*s, body.getCenterOfMassTransform());
+    }
+    for (auto& bp : bodies)
+        if (bp->kinematic)
+            for (ColliderSlot* s : bp->triggers) placeBodyTrigger(*s, bp->motion->to);
+    for (WheelCollider* wheel : wheelPass) wheel->simulate(owner, h);
+    world().stepSimulation(h, 0, h);
+
+    // Pairs touching in this sub-step.
+    btDispatcher& dispatcher = *world().getDispatcher();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        btPersistentManifold& pm = *dispatcher.getManifoldByIndexInternal(m);
+        const int n = pm.getNumContacts();
+        int deepest = -1;
+        for (int k = 0; k < n; ++k)
+            if (pm.getContactPoint(k).getDistance() <= kTouchDistance &&
+                (deepest < 0 || pm.getContactPoint(k).getDistance() < pm.getContactPoint(deepest).getDistance()))
+                deepest = k;
+        if (deepest < 0) continue;
+        const btManifoldPoint& cp = pm.getContactPoint(deepest);
+        ColliderSlot* a = slotOf(pm.getBody0(), cp.m_index0);
+        ColliderSlot* b = slotOf(pm.getBody1(), cp.m_index1);
+        if (!a || !b || a == b) continue;
+        if (a->body && a->body == b->body) continue;
+        const bool trigger = a->trigger || b->trigger;
+        Vec3 relative(0.0f);
+        if (!trigger) {
+            auto velocityAt = [](const btCollisionObject* o, const btVector3& p) {
+                const btRigidBody* rbody = btRigidBody::upcast(o);
+                return rbody ? rbody->getVelocityInLocalPoint(p - rbody->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+            };
+            relative = toVec(velocityAt(pm.getBody0(), cp.getPositionWorldOnA()) - velocityAt(pm.getBody1(), cp.getPositionWorldOnB()));
+        }
+        events.touch(*a->collider, *b->collider, trigger, toVec(cp.getPositionWorldOnB()), toVec(cp.m_normalWorldOnB), relative);
+    }
+}
+
+ColliderSlot* PhysicsWorldImpl::slotOf(const btCollisionObject* o, int childIndex) const {
+    if (o->getUserIndex() == kOwnsCollider) return static_cast<ColliderSlot*>(o->getUserPointer());
+    if (o->getUserIndex() != kOwnsBody) return nullptr;
+    const auto* b = static_cast<const BodySlot*>(o->getUserPointer());
+    if (b->solids.empty()) return nullptr;
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) childIndex = 0;
+    return b->solids[childIndex];
+}
+
+void PhysicsWorldImpl::writeBackPoses() {
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        Transform& t = b.rb->transform();
+        b.previous = b.current;
+        if (b.kinematic) {
+            b.current = Pose::from(b.motion->to) * Pose{-b.rb->centerOfMass(), Quat(1, 0, 0, 0)};
+        } else {
+            b.current = b.objectPose();
+            t.setPositionAndRotation(b.current.position, b.current.rotation);
+        }
+        b.stamp = t.changeCount();
+        b.rb->pendingForce_ = Vec3(0.0f);
+        b.rb->pendingTorque_ = Vec3(0.0f);
+    }
+}
 
 } // namespace engine

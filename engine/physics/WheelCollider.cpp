@@ -1,0 +1,240 @@
+#include "engine/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+ENGINE_REGISTER(WheelCollider, "WheelCollider") {
+    t.field("center", &WheelCollider::center)
+        .field("radius", &WheelCollider::radius)
+        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field("suspensionSpring", &WheelCollider::suspensionSpring)
+        .field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
+        .field("mass", &WheelCollider::mass)
+        .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .field("forwardFriction", &WheelCollider::forwardFriction)
+        .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
+        .field("motorTorque", &WheelCollider::motorTorque)
+        .field("brakeTorque", &WheelCollider::brakeTorque)
+        .field("steerAngle", &WheelCollider::steerAngle);
+}
+
+namespace {
+
+// The cast starts this far above the mount, so that a wheel pressed into a kerb or a slope
+// still finds the surface it is on.
+constexpr float kCastLift = 0.2f;
+// Surfaces steeper than this are walls to the wheel; the frame's colliders meet them.
+constexpr float kMaxSlope = 60.0f;
+// Past full compression the bump stop takes over, much stiffer than the spring.
+constexpr float kBumpStiffness = 20.0f;
+constexpr float kBumpDamping = 4.0f;
+
+void readFloatMember(const Json& j, const char* key, float& out, BuildContext& ctx, const std::string& p) {
+    if (!j.contains(key)) return;
+    FieldCodec<float>::read(j[key], out, ctx, p + "/" + key);
+}
+
+void refuseUnknown(const Json& j, std::initializer_list<const char*> keys, BuildContext& ctx, const std::string& p) {
+    if (!j.is_object()) ctx.fail(p, "expected an object");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
+            ctx.fail(p + "/" + it.key(), "unknown key");
+}
+
+// The tyre impulse J (along the slip) for a sliding speed `slip` that J reduces by `perImpulse`
+// for each N·s: the tyre holds (J cancels the slip) up to the curve's extremum; past it the
+// tyre slides and J = load impulse × curve(slip left after J), solved by halving.
+float tyreImpulse(float slip, float perImpulse, float loadImpulse, const WheelFrictionCurve& curve) {
+    if (slip == 0.0f || loadImpulse <= 0.0f || perImpulse <= 0.0f) return 0.0f;
+    const float stick = slip / perImpulse;
+    const float peak = loadImpulse * curve.extremumValue * curve.stiffness;
+    if (std::abs(stick) <= peak) return stick;
+    const float s = std::abs(slip);
+    float lo = 0.0f, hi = std::abs(stick);
+    for (int i = 0; i < 20; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        if (mid - loadImpulse * curve.evaluate(s - perImpulse * mid) < 0.0f)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::copysign(0.5f * (lo + hi), slip);
+}
+
+void push(btRigidBody& body, Rigidbody* ground, const Vec3& impulse, const Vec3& at) {
+    body.applyImpulse(toBt(impulse), toBt(at) - body.getCenterOfMassPosition());
+    if (!ground) return;
+    btRigidBody* other = ground->bulletBody();
+    if (other && !other->isStaticOrKinematicObject())
+        other->applyImpulse(toBt(-impulse), toBt(at) - other->getCenterOfMassPosition());
+}
+
+} // namespace
+
+void FieldCodec<JointSpring>::read(const Json& j, JointSpring& v, BuildContext& ctx, const std::string& p) {
+    refuseUnknown(j, {"spring", "damper", "targetPosition"}, ctx, p);
+    readFloatMember(j, "spring", v.spring, ctx, p);
+    readFloatMember(j, "damper", v.damper, ctx, p);
+    readFloatMember(j, "targetPosition", v.targetPosition, ctx, p);
+}
+
+void FieldCodec<WheelFrictionCurve>::read(const Json& j, WheelFrictionCurve& v, BuildContext& ctx, const std::string& p) {
+    refuseUnknown(j, {"extremumSlip", "extremumValue", "asymptoteSlip", "asymptoteValue", "stiffness"}, ctx, p);
+    readFloatMember(j, "extremumSlip", v.extremumSlip, ctx, p);
+    readFloatMember(j, "extremumValue", v.extremumValue, ctx, p);
+    readFloatMember(j, "asymptoteSlip", v.asymptoteSlip, ctx, p);
+    readFloatMember(j, "asymptoteValue", v.asymptoteValue, ctx, p);
+    readFloatMember(j, "stiffness", v.stiffness, ctx, p);
+}
+
+float WheelCollider::rpm() const { return spin_ * 60.0f / (2.0f * 3.14159265358979f); }
+
+bool WheelCollider::getGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::onActivated() { engine().physics().impl_->addWheel(*this); }
+void WheelCollider::onDeactivated() {
+    engine().physics().impl_->removeWheel(*this);
+    grounded_ = false;
+}
+
+void WheelCollider::prepareStep() {
+    Rigidbody* rb = body_.get();
+    if (!rb || !rb->bulletBody()) {
+        rb = nullptr;
+        for (const Transform* t = &transform(); t && !rb; t = t->parent())
+            for (const auto& c : t->object().components())
+                if (auto* candidate = dynamic_cast<Rigidbody*>(c.get()); candidate && candidate->bulletBody()) {
+                    rb = candidate;
+                    break;
+                }
+        body_ = Handle<Rigidbody>(rb);
+    }
+    if (!rb) return;
+    Pose local;
+    Vec3 scale;
+    relativePlacement(transform(), &rb->transform(), local, scale);
+    mount_ = local.apply(center * scale);
+    mountRotation_ = local.rotation;
+}
+
+void WheelCollider::roll(float h, float drive) {
+    // A free wheel: the drive and the hub losses, then the brake, which never turns it back.
+    const float inertia = std::max(1e-4f, 0.5f * mass * radius * radius);
+    spin_ = (spin_ + drive / inertia) / (1.0f + h * std::max(0.0f, wheelDampingRate) / inertia);
+    const float brake = h * std::max(0.0f, brakeTorque) / inertia;
+    spin_ = std::abs(spin_) <= brake ? 0.0f : spin_ - std::copysign(brake, spin_);
+}
+
+void WheelCollider::simulate(PhysicsWorld& world, float h) {
+    Rigidbody* rb = body_.get();
+    btRigidBody* body = rb ? rb->bulletBody() : nullptr;
+    if (!body) {
+        grounded_ = false;
+        roll(h, h * motorTorque);
+        return;
+    }
+    const Pose com = Pose::from(body->getCenterOfMassTransform());
+    const Pose object{com.position - com.rotation * rb->centerOfMass(), com.rotation};
+    const Quat frame = object.rotation * mountRotation_;
+    const Vec3 up = frame * Vec3(0, 1, 0);
+    const Vec3 mount = object.apply(mount_);
+    const Vec3 start = mount + up * kCastLift;
+    RaycastHit ground;
+    if (!world.sphereCast(start, radius, -up, kCastLift + suspensionDistance, ground, rb, kMaxSlope)) {
+        grounded_ = false;
+        wheelCenter_ = mount - up * suspensionDistance;
+        roll(h, h * motorTorque);
+        return;
+    }
+    grounded_ = true;
+    wheelCenter_ = start - up * ground.distance;
+    const Vec3 n = ground.normal;
+    const Vec3 at = wheelCenter_ - up * (radius - forceAppPointDistance);
+    const bool moves = !body->isStaticOrKinematicObject();
+    auto velocityAt = [&] {
+        Vec3 v = toVec(body->getVelocityInLocalPoint(toBt(at) - body->getCenterOfMassPosition()));
+        if (ground.rigidbody) v -= ground.rigidbody->pointVelocity(ground.point);
+        return v;
+    };
+
+    // Suspension: the spring from the compression, the damper from how fast the mount comes
+    // down (not from the cast, which jumps at seams), pushing along the ground's normal.
+    const float compression = suspensionDistance - (ground.distance - kCastLift);
+    const float rate = -glm::dot(velocityAt(), up);
+    const float rest = (1.0f - suspensionSpring.targetPosition) * suspensionDistance;
+    float load = suspensionSpring.spring * (compression - rest) + suspensionSpring.damper * rate;
+    if (compression > suspensionDistance)
+        load += kBumpStiffness * suspensionSpring.spring * (compression - suspensionDistance) +
+                kBumpDamping * suspensionSpring.damper * std::max(0.0f, rate);
+    load = std::max(0.0f, load);
+    if (moves) push(*body, ground.rigidbody, n * (load * h), at);
+
+    // Tyre directions in the ground's plane.
+    const Vec3 heading = frame * (angleAxis(steerAngle, Vec3(0, 1, 0)) * Vec3(0, 0, 1));
+    Vec3 forward = heading - n * glm::dot(heading, n);
+    const float forwardLength = glm::length(forward);
+    hit_.point = ground.point;
+    hit_.normal = n;
+    hit_.force = load;
+    hit_.collider = ground.collider;
+    if (forwardLength < 1e-4f) {
+        roll(h, h * motorTorque);
+        return;
+    }
+    forward /= forwardLength;
+    const Vec3 side = glm::cross(n, forward);
+    hit_.forwardDir = forward;
+    hit_.sidewaysDir = side;
+    const float loadImpulse = load * h;
+
+    // Along the tyre: wheel spin, brake and grip solved together for this sub-step.
+    const float inertia = std::max(1e-4f, 0.5f * mass * radius * radius);
+    const float perBody = moves ? body->computeImpulseDenominator(toBt(at), toBt(forward)) : 0.0f;
+    const float along = glm::dot(velocityAt(), forward);
+    float spin = (spin_ + h * motorTorque / inertia) / (1.0f + h * std::max(0.0f, wheelDampingRate) / inertia);
+    const float brakeLimit = h * std::max(0.0f, brakeTorque);
+    bool held = false;
+    float impulse = 0.0f;
+    if (brakeLimit > 0.0f) {
+        // First as if the brake holds the wheel still; the brake impulse that takes must be within its torque.
+        impulse = tyreImpulse(-along, perBody, loadImpulse, forwardFriction);
+        const float needed = impulse * radius - spin * inertia;
+        if (std::abs(needed) <= brakeLimit) {
+            held = true;
+            spin = 0.0f;
+        } else {
+            spin += std::clamp(needed, -brakeLimit, brakeLimit) / inertia;
+        }
+    }
+    if (!held) {
+        impulse = tyreImpulse(spin * radius - along, radius * radius / inertia + perBody, loadImpulse, forwardFriction);
+        spin -= impulse * radius / inertia;
+    }
+    spin_ = spin;
+    if (moves) push(*body, ground.rigidbody, forward * impulse, at);
+
+    // Across the tyre.
+    const float perBodySide = moves ? body->computeImpulseDenominator(toBt(at), toBt(side)) : 0.0f;
+    const float across = glm::dot(velocityAt(), side);
+    const float sideImpulse = tyreImpulse(-across, perBodySide, loadImpulse, sidewaysFriction);
+    if (moves) push(*body, ground.rigidbody, side * sideImpulse, at);
+
+    const Vec3 after = velocityAt();
+    hit_.forwardSlip = spin_ * radius - glm::dot(after, forward);
+    hit_.sidewaysSlip = glm::dot(after, side);
+}
+
+} // namespace engine
