@@ -37,9 +37,10 @@ Object* dragHandler(Object* hit) {
     return nullptr;
 }
 
-// Sends one event to an element; the element may be destroyed by what it calls.
+// Sends one event to an element; the element may be destroyed by what it calls. A hidden
+// element hears nothing more, not even the release of a press it took.
 void send(Object* o, PointerEventType e, Vec2 position) {
-    if (!o || quiet(*o)) return;
+    if (!o || !o->activeInHierarchy() || quiet(*o)) return;
     Handle<Object> alive(o);
     if (Slider* s = o->getComponent<Slider>(); s && e != PointerEventType::Up && e != PointerEventType::Click &&
                                                e != PointerEventType::EndDrag)
