@@ -85,9 +85,10 @@ int Session::prepare() {
     return 0;
 }
 
-void Session::frame(double realDt) {
+void Session::frame(double realDt, const std::function<void()>& feedEvents) {
     engine::Engine& e = *engine_;
     e.beginFrame(static_cast<float>(realDt));
+    if (feedEvents) feedEvents();
     if (script_) script_->runDue(loopTime_, e);
     e.runFrame();
     ++frames_;

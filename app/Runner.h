@@ -2,6 +2,7 @@
 // One run of the game, shared by the headless runner and the window: sets up content,
 // settings, log and script from the command line, opens the first scene, and runs frames.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,8 +22,9 @@ public:
     engine::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }
 
-    // One frame of `realDt` seconds: clocks, the script's due actions, then the frame.
-    void frame(double realDt);
+    // One frame of `realDt` seconds: clocks, the window's events (when there is a window),
+    // the script's due actions, then the frame.
+    void frame(double realDt, const std::function<void()>& feedEvents = {});
     bool finished() const;
     // At exit: the state dump (when asked for). Returns the exit status.
     int finish();

@@ -1,13 +1,50 @@
 #include "Runner.h"
 
+#include "engine/input/SdlInput.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+
 namespace app {
 
 int runWindowed(const Options& options) {
-    // Until the window arrives, the game runs as the headless runner does.
-    std::fprintf(stderr, "pedalrush: no window yet; running headless\n");
-    Options o = options;
-    o.headless = true;
-    return runHeadless(o);
+    engine::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    std::string error;
+    auto window = engine::Window::open(wo, error);
+    if (!window) {
+        std::fprintf(stderr, "pedalrush: %s (try --headless)\n", error.c_str());
+        return 1;
+    }
+    Session session(options);
+    engine::Engine& e = session.engine();
+    engine::SdlInput input(e.input());
+    window->attach(e, &input);
+    auto renderer = engine::GlRenderer::create(e, window->gles(), error);
+    if (!renderer) {
+        std::fprintf(stderr, "pedalrush: cannot draw: %s\n", error.c_str());
+        return 1;
+    }
+    e.setRenderer(std::move(renderer));
+    if (int rc = session.prepare(); rc != 0) {
+        e.setRenderer(nullptr);
+        return rc;
+    }
+
+    engine::FramePacer pacer(options.fps);
+    while (!session.finished()) {
+        const double dt = pacer.tick();
+        session.frame(dt, [&] { window->pumpEvents(); });
+        // The last frame stays in the back buffer until the screenshot has been read from it.
+        if (session.finished()) break;
+        window->swap();
+        pacer.wait();
+    }
+    const int rc = session.finish();
+    // The renderer's GL objects go while their context still exists.
+    e.setRenderer(nullptr);
+    return rc;
 }
 
 } // namespace app

@@ -31,8 +31,16 @@ const std::shared_ptr<Material>& RenderAssets::defaultMaterial() {
 
 std::shared_ptr<Texture> RenderAssets::texture(std::string_view path, std::string& error) {
     if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    // A missing image is looked for once, not every frame an interface element asks again.
+    if (auto it = failedTextures_.find(path); it != failedTextures_.end()) {
+        error = it->second;
+        return nullptr;
+    }
     auto t = std::make_shared<Texture>();
-    if (!Texture::load(content_, std::string(path), *t, error)) return nullptr;
+    if (!Texture::load(content_, std::string(path), *t, error)) {
+        failedTextures_.emplace(std::string(path), error);
+        return nullptr;
+    }
     textures_.emplace(std::string(path), t);
     return t;
 }

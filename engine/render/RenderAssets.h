@@ -32,6 +32,7 @@ private:
     ContentStore& content_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, std::string, std::less<>> failedTextures_;
     std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> meshes_;
     std::shared_ptr<Material> default_;
 };

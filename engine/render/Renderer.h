@@ -1,8 +1,17 @@
 #pragma once
+#include <string>
+
 namespace engine {
 
 class Scene;
 class Gui;
+
+// What one drawn frame cost.
+struct FrameStats {
+    int drawCalls = 0;       // every draw call of the frame, shadows and interface included
+    int shadowDrawCalls = 0;
+    int triangles = 0;       // of the 3D view, shadows not counted
+};
 
 // Draws a frame: cameras, then the canvas, then the immediate-mode GUI labels.
 class Renderer {
@@ -10,6 +19,12 @@ public:
     virtual ~Renderer() = default;
     virtual void render(Scene& scene, Gui& gui) = 0;
     virtual void applyQuality(int level) {}
+    // Draws the scene as it stands and writes the picture to a PNG file.
+    virtual bool writeScreenshot(Scene& scene, Gui& gui, const std::string& file, std::string& error) {
+        error = "this renderer cannot take screenshots";
+        return false;
+    }
+    virtual FrameStats lastFrameStats() const { return {}; }
 };
 
 } // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/render/CanvasPainter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/GlResources.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+// Fonts not shipped in the content come from the system's DejaVu package.
+const char* const kSystemFonts = "/usr/share/fonts/truetype/dejavu/";
+
+float wrap360(float deg) {
+    deg = std::fmod(deg, 360.0f);
+    return deg < 0.0f ? deg + 360.0f : deg;
+}
+
+float startAngle(FillOrigin o) {
+    switch (o) {
+    case FillOrigin::Right: return 0.0f;
+    case FillOrigin::Top: return 90.0f;
+    case FillOrigin::Left: return 180.0f;
+    default: return 270.0f;
+    }
+}
+
+int alignmentOf(const std::string& a) {
+    if (a == "left" || a.find("Left") != std::string::npos) return -1;
+    if (a == "right" || a.find("Right") != std::string::npos) return 1;
+    return 0;
+}
+
+} // namespace
+
+bool CanvasPainter::init(bool gles, std::string& error) { return painter_.init(gles, error); }
+
+const FontAtlas* CanvasPainter::font(const std::string& path, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    const auto key = std::make_pair(path, pixelSize);
+    if (auto it = atlases_.find(key); it != atlases_.end()) return it->second->ok() ? it->second.get() : nullptr;
+    auto file = fontFiles_.find(path);
+    if (file == fontFiles_.end()) {
+        std::shared_ptr<const std::vector<unsigned char>> bytes;
+        if (auto b = engine_.content().bytes(path)) {
+            bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*b));
+        } else {
+            std::ifstream in(kSystemFonts + std::filesystem::path(path).filename().string(), std::ios::binary);
+            if (in) bytes = std::make_shared<const std::vector<unsigned char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        file = fontFiles_.emplace(path, bytes).first;
+    }
+    auto atlas = std::make_unique<FontAtlas>(file->second, pixelSize);
+    const FontAtlas* result = atlas->ok() ? atlas.get() : nullptr;
+    atlases_.emplace(key, std::move(atlas));
+    return result;
+}
+
+void CanvasPainter::draw(Scene& scene, const Gui& gui, int width, int height, FrameStats& stats) {
+    canvases_.clear();
+    scene.findObjectsOfType(canvases_);
+    std::erase_if(canvases_, [](Canvas* c) { return !c->enabled() || !c->isRootCanvas(); });
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    painter_.begin(width, height);
+    for (Canvas* c : canvases_) drawTree(c->object());
+    const FontAtlas* defaultFont = nullptr;
+    for (const GuiLabel& label : gui.labels()) {
+        const int size = label.fontSize > 0 ? label.fontSize : 16;
+        if (!defaultFont || defaultFont->pixelSize() != size) defaultFont = font(Text::defaultFont, size);
+        if (!defaultFont) break;
+        UiRect r;
+        r.min = Vec2(label.x, static_cast<float>(height) - label.y - label.height);
+        r.max = Vec2(label.x + label.width, static_cast<float>(height) - label.y);
+        drawString(label.text, *defaultFont, r, -1, true, label.color);
+    }
+    stats.drawCalls += painter_.end();
+}
+
+void CanvasPainter::drawTree(Object& object) {
+    if (!object.activeSelf() || object.destroyed()) return;
+    for (const auto& c : object.components()) {
+        if (!c->enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) drawImage(*image);
+        else if (const auto* text = dynamic_cast<const Text*>(c.get())) drawText(*text);
+    }
+    for (Transform* child : object.transform().children()) drawTree(child->object());
+}
+
+void CanvasPainter::drawImage(const Image& image) {
+    UiRect r = screenRectOf(image.object());
+    std::shared_ptr<Texture> tex;
+    if (!image.sprite.empty()) {
+        std::string error;
+        tex = engine_.renderAssets().texture(image.sprite, error);
+    }
+    if (tex && image.preserveAspect && tex->width > 0 && tex->height > 0) {
+        const Vec2 size = r.size();
+        const float want = static_cast<float>(tex->width) / static_cast<float>(tex->height);
+        Vec2 fit = size.x / std::max(size.y, 1e-3f) > want ? Vec2(size.y * want, size.y) : Vec2(size.x, size.x / want);
+        const Vec2 c = r.center();
+        r.min = c - fit * 0.5f;
+        r.max = c + fit * 0.5f;
+    }
+    const GLuint glTex = tex ? resources_.texture(tex) : resources_.whiteTexture();
+    const Vec4 color = image.drawColor();
+    if (image.type != ImageType::Filled || image.fillAmount() >= 1.0f) {
+        painter_.rect(r.min, r.max, Vec2(0.0f), Vec2(1.0f), color, glTex);
+        return;
+    }
+    const float sweep = image.fillAmount() * 360.0f;
+    if (sweep <= 0.0f) return;
+    // A radial fill is a fan from the centre through the rectangle's corners that fall
+    // inside the swept angle: between corners the edge is straight, so that is exact.
+    const Vec2 c = r.center(), half = r.size() * 0.5f;
+    if (half.x <= 0.0f || half.y <= 0.0f) return;
+    const float start = startAngle(image.fillOrigin);
+    const float turn = image.fillClockwise ? -1.0f : 1.0f; // y up: clockwise lowers the angle
+    std::array<float, 6> offsets{};
+    int n = 0;
+    offsets[static_cast<size_t>(n++)] = 0.0f;
+    const float ca = std::atan2(half.y, half.x) * kRadToDeg;
+    for (float corner : {ca, 180.0f - ca, 180.0f + ca, 360.0f - ca}) {
+        const float off = wrap360((corner - start) * turn);
+        if (off > 0.0f && off < sweep) offsets[static_cast<size_t>(n++)] = off;
+    }
+    std::sort(offsets.begin() + 1, offsets.begin() + n);
+    offsets[static_cast<size_t>(n++)] = sweep;
+    std::array<Vec2, 8> pts{};
+    std::array<Vec2, 8> uvs{};
+    pts[0] = c;
+    uvs[0] = Vec2(0.5f);
+    for (int i = 0; i < n; ++i) {
+        const float a = (start + turn * offsets[static_cast<size_t>(i)]) * kDegToRad;
+        const Vec2 d(std::cos(a), std::sin(a));
+        const float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
+                                 std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+        const Vec2 p = c + d * t;
+        pts[static_cast<size_t>(i + 1)] = p;
+        uvs[static_cast<size_t>(i + 1)] = (p - r.min) / r.size();
+    }
+    painter_.fan(pts.data(), uvs.data(), n + 1, color, glTex);
+}
+
+void CanvasPainter::drawText(const Text& text) {
+    if (text.text.empty()) return;
+    const float scale = canvasScaleOf(text.object());
+    const FontAtlas* f = font(text.fontPath(), static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    if (!f) return;
+    drawString(text.text, *f, screenRectOf(text.object()), alignmentOf(text.alignment), false, text.drawColor());
+}
+
+void CanvasPainter::drawString(const std::string& text, const FontAtlas& f, const UiRect& rect, int alignment,
+                               bool fromTop, const Vec4& color) {
+    int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    const float lineHeight = std::round(f.lineHeight());
+    const float block = f.ascent() - f.descent() + lineHeight * static_cast<float>(lines - 1);
+    const float top = fromTop ? rect.max.y : rect.center().y + block * 0.5f;
+    float baseline = std::round(top - f.ascent());
+    size_t begin = 0;
+    while (begin <= text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + begin, end - begin);
+        const float w = f.measure(line);
+        float x = alignment < 0 ? rect.min.x : alignment > 0 ? rect.max.x - w : rect.center().x - w * 0.5f;
+        Vec2 pen(std::round(x), baseline);
+        f.layout(line, pen, [&](const GlyphQuad& q) { painter_.rect(q.min, q.max, q.uvMin, q.uvMax, color, f.texture(), true); });
+        baseline -= lineHeight;
+        begin = end + 1;
+    }
+}
+
+} // namespace engine

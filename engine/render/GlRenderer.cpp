@@ -1,0 +1,290 @@
+#include "engine/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <stb_image_write.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CanvasPainter.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Shaders.h"
+
+namespace engine {
+
+namespace {
+
+Vec3 rgb(const Vec4& c) { return Vec3(c); }
+
+} // namespace
+
+GlRenderer::GlRenderer(Engine& engine, bool gles) : engine_(engine), gles_(gles) {}
+
+GlRenderer::~GlRenderer() {
+    canvas_.reset();
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &lineVao_);
+    glDeleteBuffers(1, &lineVbo_);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(Engine& engine, bool gles, std::string& error) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer(engine, gles));
+    if (!r->init(error)) return nullptr;
+    r->applyQuality(engine.qualityLevel());
+    return r;
+}
+
+bool GlRenderer::init(std::string& error) {
+    if (!lit_.build(shaders::litVertex, shaders::litFragment, gles_, error)) return false;
+    if (!depth_.build(shaders::depthVertex, shaders::depthFragment, gles_, error)) return false;
+    if (!sky_.build(shaders::skyVertex, shaders::skyFragment, gles_, error)) return false;
+    if (!color_.build(shaders::colorVertex, shaders::colorFragment, gles_, error)) return false;
+    canvas_ = std::make_unique<CanvasPainter>(engine_, resources_);
+    if (!canvas_->init(gles_, error)) return false;
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    lit_.use();
+    GlShader::set(lit_.uniform("uMainTex"), 0);
+    GlShader::set(lit_.uniform("uShadowMap"), 1);
+    return true;
+}
+
+void GlRenderer::applyQuality(int level) { quality_ = qualitySettingsFor(level); }
+
+void GlRenderer::render(Scene& scene, Gui& gui) {
+    if (drawEveryFrame_) draw(scene, gui);
+}
+
+void GlRenderer::collect(Scene& scene) {
+    found_.clear();
+    scene.findObjectsOfType(found_);
+    lines_.clear();
+    scene.findObjectsOfType(lines_);
+}
+
+void GlRenderer::draw(Scene& scene, Gui& gui) {
+    stats_ = {};
+    const int w = engine_.screenWidth(), h = engine_.screenHeight();
+    collect(scene);
+    Camera* camera = Camera::main(scene);
+    if (!camera) camera = scene.findObjectOfType<Camera>();
+    const RenderSettings& env = RenderSettings::of(scene);
+    Light* sun = Light::sun(scene);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    // World matrices once for both passes; placements that read back as interpolated by the
+    // physics would come in here.
+    opaque_.clear();
+    transparent_.clear();
+    const Vec3 eye = camera ? camera->transform().position() : Vec3(0.0f);
+    for (MeshRenderer* r : found_) {
+        if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
+        const Mat4 world = r->transform().localToWorldMatrix();
+        const float d = glm::length(Vec3(world[3]) - eye);
+        (r->sharedMaterial()->color.w < 0.999f ? transparent_ : opaque_).push_back({r, world, d});
+    }
+
+    shadowsDrawn_ = false;
+    if (camera && sun && sun->shadows && quality_.shadows) drawShadows(*sun, *camera);
+
+    target_.begin(w, h, quality_.resolutionScale, quality_.msaaSamples);
+    const Vec4 clear = env.horizonColor;
+    glClearColor(clear.x, clear.y, clear.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera) drawScene(*camera, sun, env);
+    target_.finish();
+
+    canvas_->draw(scene, gui, w, h, stats_);
+    glBindVertexArray(0);
+    if (++frames_ % 600 == 0) resources_.collect();
+}
+
+void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
+    const float radius = quality_.shadowDistance * 0.5f;
+    const Vec3 center = camera.transform().position() + camera.transform().forward() * (radius * 0.8f);
+    shadowMap_.begin(quality_.shadowMapSize);
+    lightViewProj_ = shadowMap_.fit(sun.direction(), center, radius);
+    depth_.use();
+    GlShader::set(depth_.uniform("uLightViewProj"), lightViewProj_);
+    const GLint model = depth_.uniform("uModel");
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    for (const DrawItem& item : opaque_) {
+        if (!item.renderer->castShadows) continue;
+        if (glm::length(Vec3(item.world[3]) - center) > radius * 2.0f) continue;
+        const GlMesh& m = resources_.mesh(item.renderer->mesh);
+        glFrontFace(glm::determinant(glm::mat3(item.world)) < 0.0f ? GL_CW : GL_CCW);
+        GlShader::set(model, item.world);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.shadowDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CCW);
+    shadowsDrawn_ = true;
+}
+
+void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderSettings& env) {
+    const float aspect = static_cast<float>(engine_.screenWidth()) / static_cast<float>(std::max(1, engine_.screenHeight()));
+    const Mat4 viewProj = camera.projectionMatrix(aspect) * camera.viewMatrix();
+    const Vec3 eye = camera.transform().position();
+    const Vec3 sunDir = sun ? glm::normalize(sun->direction()) : Vec3(0, -1, 0);
+    const Vec3 sunColor = sun ? rgb(sun->color) * sun->intensity : Vec3(0.0f);
+
+    lit_.use();
+    GlShader::set(lit_.uniform("uViewProj"), viewProj);
+    GlShader::set(lit_.uniform("uLightViewProj"), lightViewProj_);
+    GlShader::set(lit_.uniform("uSunDir"), sunDir);
+    GlShader::set(lit_.uniform("uSunColor"), sunColor);
+    GlShader::set(lit_.uniform("uAmbientSky"), rgb(env.ambientSkyColor));
+    GlShader::set(lit_.uniform("uAmbientGround"), rgb(env.ambientGroundColor));
+    GlShader::set(lit_.uniform("uCameraPos"), eye);
+    GlShader::set(lit_.uniform("uFogColor"), rgb(env.effectiveFogColor()));
+    GlShader::set(lit_.uniform("uFog"), Vec3(env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f));
+    GlShader::set(lit_.uniform("uShadowStrength"), sun ? sun->shadowStrength : 0.0f);
+    const float texel = 1.0f / static_cast<float>(std::max(1, shadowMap_.size()));
+    GlShader::set(lit_.uniform("uShadowTexel"), texel);
+    GlShader::set(lit_.uniform("uSoftShadows"), quality_.softShadows ? 1.0f : 0.0f);
+    GlShader::set(lit_.uniform("uNormalOffset"), quality_.shadowDistance * texel * 1.5f);
+    const GLint uModel = lit_.uniform("uModel"), uNormal = lit_.uniform("uNormalMatrix");
+    const GLint uColor = lit_.uniform("uColor"), uTexScale = lit_.uniform("uTexScale");
+    const GLint uUnlit = lit_.uniform("uUnlit"), uGloss = lit_.uniform("uGloss");
+    const GLint uShadowOn = lit_.uniform("uShadowOn");
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_.texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    auto drawItem = [&](const DrawItem& item) {
+        const Material& mat = *item.renderer->sharedMaterial();
+        const GlMesh& m = resources_.mesh(item.renderer->mesh);
+        const glm::mat3 basis = glm::mat3(item.world);
+        glFrontFace(glm::determinant(basis) < 0.0f ? GL_CW : GL_CCW);
+        GlShader::set(uModel, item.world);
+        GlShader::set(uNormal, glm::transpose(glm::inverse(basis)));
+        GlShader::set(uColor, mat.color);
+        GlShader::set(uTexScale, mat.textureScale);
+        GlShader::set(uUnlit, mat.unlit ? 1.0f : 0.0f);
+        GlShader::set(uGloss, mat.glossiness);
+        GlShader::set(uShadowOn, shadowsDrawn_ && item.renderer->receiveShadows ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, resources_.texture(mat.mainTexture));
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += m.indexCount / 3;
+    };
+    for (const DrawItem& item : opaque_) drawItem(item);
+    glFrontFace(GL_CCW);
+
+    drawSky(camera, sun, env, viewProj);
+
+    if (!transparent_.empty()) {
+        std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortDepth > b.sortDepth; });
+        lit_.use();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem& item : transparent_) drawItem(item);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glFrontFace(GL_CCW);
+    }
+    drawLines(camera, viewProj);
+}
+
+void GlRenderer::drawSky(const Camera& camera, const Light* sun, const RenderSettings& env, const Mat4& viewProj) {
+    sky_.use();
+    GlShader::set(sky_.uniform("uInvViewProj"), glm::inverse(viewProj));
+    GlShader::set(sky_.uniform("uCameraPos"), camera.transform().position());
+    GlShader::set(sky_.uniform("uSky"), rgb(env.skyColor));
+    GlShader::set(sky_.uniform("uHorizon"), rgb(env.horizonColor));
+    GlShader::set(sky_.uniform("uGround"), rgb(env.groundColor));
+    GlShader::set(sky_.uniform("uSunDir"), sun ? glm::normalize(sun->direction()) : Vec3(0, -1, 0));
+    GlShader::set(sky_.uniform("uSunColor"), sun ? rgb(sun->color) * sun->intensity : Vec3(0.0f));
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::drawLines(const Camera& camera, const Mat4& viewProj) {
+    lineVertices_.clear();
+    const Vec3 eye = camera.transform().position();
+    for (LineRenderer* line : lines_) {
+        if (!line->enabled() || line->positionCount() < 2) continue;
+        const float half = line->width * 0.5f;
+        for (int i = 0; i + 1 < line->positionCount(); ++i) {
+            const Vec3 a = line->worldPoint(i), b = line->worldPoint(i + 1);
+            const Vec3 along = b - a;
+            Vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
+            const float len = glm::length(side);
+            if (len < 1e-6f) continue;
+            side *= half / len;
+            const Vec3 quad[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+            for (const Vec3& p : quad)
+                lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, line->color.x, line->color.y, line->color.z, line->color.w});
+        }
+    }
+    if (lineVertices_.empty()) return;
+    color_.use();
+    GlShader::set(color_.uniform("uViewProj"), viewProj);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 7));
+    ++stats_.drawCalls;
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {
+    width = engine_.screenWidth();
+    height = engine_.screenHeight();
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+bool GlRenderer::writeScreenshot(Scene& scene, Gui& gui, const std::string& file, std::string& error) {
+    draw(scene, gui);
+    glFinish();
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    readPixels(rgba, w, h);
+    // The framebuffer is bottom row first, a PNG top row first; and a screenshot is opaque.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        error = "cannot write the screenshot " + file;
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

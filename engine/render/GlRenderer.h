@@ -1,0 +1,80 @@
+#pragma once
+// The OpenGL renderer: the sun's shadow map, the lit scene seen by the main camera, the sky,
+// line renderers, then the canvas and the immediate-mode labels on top. Needs a current GL
+// 3.3 core or GLES 3.0 context for its whole life (the window's or an offscreen one).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/FrameTarget.h"
+#include "engine/render/GlResources.h"
+#include "engine/render/GlShader.h"
+#include "engine/render/Quality.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShadowMap.h"
+
+namespace engine {
+
+class Engine;
+class Camera;
+class MeshRenderer;
+class LineRenderer;
+class Light;
+class RenderSettings;
+class CanvasPainter;
+
+class GlRenderer : public Renderer {
+public:
+    // nullptr with `error` set when the context lacks what we need or a shader fails.
+    static std::unique_ptr<GlRenderer> create(Engine& engine, bool gles, std::string& error);
+    ~GlRenderer() override;
+
+    void render(Scene& scene, Gui& gui) override;
+    void applyQuality(int level) override;
+    bool writeScreenshot(Scene& scene, Gui& gui, const std::string& file, std::string& error) override;
+    FrameStats lastFrameStats() const override { return stats_; }
+
+    // Headless runs draw only when a picture is wanted: the frame's own draw is skipped.
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    const QualitySettings& quality() const { return quality_; }
+    // Reads the window's framebuffer (bottom row first, RGBA).
+    void readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
+
+private:
+    explicit GlRenderer(Engine& engine, bool gles);
+    bool init(std::string& error);
+    void draw(Scene& scene, Gui& gui);
+    void collect(Scene& scene);
+    void drawShadows(const Light& sun, const Camera& camera);
+    void drawScene(const Camera& camera, const Light* sun, const RenderSettings& env);
+    void drawSky(const Camera& camera, const Light* sun, const RenderSettings& env, const Mat4& viewProj);
+    void drawLines(const Camera& camera, const Mat4& viewProj);
+
+    struct DrawItem {
+        MeshRenderer* renderer;
+        Mat4 world;
+        float sortDepth;
+    };
+
+    Engine& engine_;
+    bool gles_;
+    bool drawEveryFrame_ = true;
+    QualitySettings quality_;
+    GlResources resources_;
+    GlShader lit_, depth_, sky_, color_;
+    FrameTarget target_;
+    ShadowMap shadowMap_;
+    std::unique_ptr<CanvasPainter> canvas_;
+    GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
+    std::vector<MeshRenderer*> found_;
+    std::vector<LineRenderer*> lines_;
+    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<float> lineVertices_;
+    Mat4 lightViewProj_{1.0f};
+    bool shadowsDrawn_ = false;
+    FrameStats stats_;
+    int frames_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/render/GlShader.h"
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+GLuint compile(GLenum kind, std::string_view body, bool gles, std::string& error) {
+    const std::string source = std::string(gles ? "#version 300 es\n" : "#version 330 core\n") +
+                               "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n" +
+                               std::string(body);
+    const char* text = source.c_str();
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len) + 1);
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+GlShader::~GlShader() {
+    if (program_) glDeleteProgram(program_);
+}
+
+bool GlShader::build(std::string_view vertex, std::string_view fragment, bool gles, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, gles, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, gles, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    // Attribute slots fixed for every program: position, normal, uv (2D: position, uv, colour).
+    glBindAttribLocation(program_, 0, "aPosition");
+    glBindAttribLocation(program_, 1, "aNormal");
+    glBindAttribLocation(program_, 2, "aUv");
+    glBindAttribLocation(program_, 3, "aColor");
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len) + 1);
+        glGetProgramInfoLog(program_, len, nullptr, log.data());
+        error = std::string("shader link: ") + log.data();
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
