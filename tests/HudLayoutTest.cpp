@@ -1,0 +1,106 @@
+// The ride HUD of the gameplay scene on screens of any size: every button on screen, apart
+// from the others, and pressable where it is drawn, in process and through the runner.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/state/Constants.h"
+
+using namespace engine;
+using game::Constants;
+using testing_support::runGame;
+using testing_support::TempDir;
+
+namespace {
+
+struct HudButton {
+    const char* name;
+    bool* flag; // what holding it sets; nullptr for the pause button
+};
+
+const HudButton buttons[] = {
+    {"Accelerate", &Constants::accel}, {"Brake", &Constants::brake},       {"SteerLeft", &Constants::steerleft},
+    {"SteerRight", &Constants::steerright}, {"Wheelie", &Constants::wheeling}, {"SwipeStrip", nullptr},
+    {"Pause", nullptr}};
+
+const std::pair<int, int> screens[] = {{800, 600}, {1280, 720}, {1920, 1080}, {2340, 1080}, {1024, 768}};
+
+UiRect rectOf(Engine& e, const char* name) {
+    Object* o = e.scene().find(std::string("Canvas/HUD/") + name);
+    return o ? screenRectOf(*o) : UiRect{};
+}
+
+} // namespace
+
+TEST(HudLayout, EveryButtonIsOnScreenApartAndPressableWhereItIsDrawn) {
+    for (auto [w, h] : screens) {
+        Constants::resetToLaunch();
+        Constants::currentlevel = 1;
+        Engine e;
+        e.setScreenSize(w, h);
+        e.openScene(1);
+        e.frame(1.0f / 60);
+        const std::string screen = std::to_string(w) + "x" + std::to_string(h);
+        for (const HudButton& b : buttons) {
+            ASSERT_TRUE(e.scene().find(std::string("Canvas/HUD/") + b.name)) << b.name;
+            const UiRect r = rectOf(e, b.name);
+            EXPECT_GE(r.min.x, 0) << b.name << " on " << screen;
+            EXPECT_GE(r.min.y, 0) << b.name << " on " << screen;
+            EXPECT_LE(r.max.x, w) << b.name << " on " << screen;
+            EXPECT_LE(r.max.y, h) << b.name << " on " << screen;
+            // A thumb needs about 7 mm: 60 px even on the smallest screen here.
+            EXPECT_GE(std::min(r.size().x, r.size().y), 60.0f) << b.name << " on " << screen;
+            for (const HudButton& other : buttons) {
+                if (&other == &b) continue;
+                const UiRect o = rectOf(e, other.name);
+                const bool apart = r.max.x <= o.min.x || o.max.x <= r.min.x || r.max.y <= o.min.y || o.max.y <= r.min.y;
+                EXPECT_TRUE(apart) << b.name << " overlaps " << other.name << " on " << screen;
+            }
+            std::vector<UiHit> hits;
+            e.ui().raycast(e.scene(), r.center(), hits);
+            ASSERT_FALSE(hits.empty()) << b.name << " on " << screen;
+            EXPECT_EQ(hits.front().object->name(), b.name) << screen;
+            if (!b.flag) continue;
+            e.beginFrame(1.0f / 60);
+            e.input().pointerButton(0, true, r.center());
+            e.runFrame();
+            EXPECT_TRUE(*b.flag) << b.name << " pressed on " << screen;
+            e.beginFrame(1.0f / 60);
+            e.input().pointerButton(0, false, r.center());
+            e.runFrame();
+            EXPECT_FALSE(*b.flag) << b.name << " released on " << screen;
+        }
+        // The pause button's click opens the pause menu and stops the ride.
+        const Vec2 pause = rectOf(e, "Pause").center();
+        e.beginFrame(1.0f / 60);
+        e.input().pointerButton(0, true, pause);
+        e.input().pointerButton(0, false, pause);
+        e.runFrame();
+        EXPECT_EQ(e.time().timeScale, 0.0f) << screen;
+        EXPECT_TRUE(e.scene().find("PauseMenu(Clone)")) << screen;
+    }
+}
+
+TEST(HudLayout, TheRunnersPointerPressesTheAccelerateButtonOnAnyWindowSize) {
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
+        Engine e;
+        e.setScreenSize(w, h);
+        e.openScene(1);
+        const Vec2 c = rectOf(e, "Accelerate").center();
+        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+        TempDir data;
+        const std::vector<std::string> args = {"--headless", "--scene", "1", "--width", std::to_string(w), "--height",
+                                               std::to_string(h), "--dump-state", "--data-dir", data.path().string()};
+        auto held = runGame([&] { auto a = args; a.insert(a.end(), {"--seconds", "0.5"}); return a; }(),
+                            "0.2 pointer down " + at + "\n");
+        ASSERT_EQ(held.exitCode, 0) << held.err;
+        EXPECT_EQ(held.dump["constants"]["accel"], true) << w << "x" << h;
+        EXPECT_EQ(held.dump["constants"]["rayhitname"], "Accelerate");
+        auto released = runGame([&] { auto a = args; a.insert(a.end(), {"--seconds", "0.5"}); return a; }(),
+                                "0.2 pointer down " + at + "\n0.3 pointer up " + at + "\n");
+        EXPECT_EQ(released.dump["constants"]["accel"], false) << w << "x" << h;
+    }
+}
