@@ -7,48 +7,86 @@
 
 namespace engine {
 
-void AudioSystem::setListenerVolume(float v) { listenerVolume_ = std::clamp(v, 0.0f, 1.0f); }
+void AudioSystem::setListenerVolume(float v) {
+    listenerVolume_ = std::clamp(v, 0.0f, 1.0f);
+    listenerChanged();
+}
 
 int AudioSystem::play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
     if (!clip) return 0;
     const int id = nextVoice_++;
-    voices_[id] = Voice{clip, std::clamp(volume, 0.0f, 1.0f), loop, 0.0f};
+    Voice& v = voices_[id] = Voice{clip, std::clamp(volume, 0.0f, 1.0f), loop, 0.0f, 0};
+    voiceStarted(id, v);
     return id;
 }
 
 void AudioSystem::stop(int voice) {
-    if (voices_.erase(voice)) voiceEnded(voice);
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    voiceEnded(voice, it->second);
+    voices_.erase(it);
 }
 
 void AudioSystem::setVolume(int voice, float volume) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+    voiceChanged(it->second);
 }
 
 void AudioSystem::setLoop(int voice, bool loop) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.loop = loop;
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    it->second.loop = loop;
+    voiceChanged(it->second);
 }
 
-bool AudioSystem::isPlaying(int voice) const { return voices_.count(voice) != 0; }
+bool AudioSystem::isPlaying(int voice) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && !hasEnded(it->second);
+}
 
 float AudioSystem::playbackTime(int voice) const {
     auto it = voices_.find(voice);
     return it == voices_.end() ? 0.0f : it->second.time;
 }
 
+bool AudioSystem::advanceVoice(Voice& v, float dt) {
+    v.time += dt;
+    const float len = v.clip->length();
+    if (v.time < len) return true;
+    if (!v.loop || len <= 0.0f) return false;
+    v.time = std::fmod(v.time, len);
+    return true;
+}
+
 void AudioSystem::update(float realDt) {
     if (paused_) return;
-    std::vector<int> ended;
-    for (auto& [id, v] : voices_) {
-        v.time += realDt;
-        const float len = v.clip->length();
-        if (v.time >= len) {
-            if (v.loop && len > 0.0f)
-                v.time = std::fmod(v.time, len);
-            else
-                ended.push_back(id);
-        }
+    ended_.clear();
+    for (auto& [id, v] : voices_)
+        if (!advanceVoice(v, realDt)) ended_.push_back(id);
+    for (int id : ended_) stop(id);
+}
+
+void AudioSystem::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    pausedChanged();
+}
+
+void AudioSystem::takeOver(const AudioSystem& previous) {
+    if (&previous == this) return;
+    listenerVolume_ = previous.listenerVolume_;
+    listenerChanged();
+    setPaused(previous.paused_);
+    for (const auto& [path, clip] : previous.clips_) clips_.emplace(path, clip);
+    nextVoice_ = std::max(nextVoice_, previous.nextVoice_);
+    for (const auto& [id, old] : previous.voices_) {
+        if (voices_.count(id)) continue;
+        Voice& v = voices_[id] = old;
+        v.handle = 0;
+        voiceStarted(id, v);
     }
-    for (int id : ended) stop(id);
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::loadClip(ContentStore& content, std::string_view path, std::string& error) {
@@ -60,7 +98,10 @@ std::shared_ptr<const AudioClip> AudioSystem::loadClip(ContentStore& content, st
         return nullptr;
     }
     auto clip = decodeWav(*bytes, key, error);
-    if (!clip) return nullptr;
+    if (!clip) {
+        error = "\"" + key + "\": " + error;
+        return nullptr;
+    }
     clips_[key] = clip;
     return clip;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Sound: voices playing clips, and the listener's volume that scales everything.
 // This base class is the null back end: no device, the same state (a voice knows it is
-// playing and when its clip ends). The OpenAL back end derives from it and makes it heard.
+// playing and when its clip ends). A device back end (OpenAlAudioSystem) derives from it,
+// keeps this bookkeeping and makes the voices heard through the protected hooks below.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,27 +17,39 @@ class ContentStore;
 
 class AudioSystem {
 public:
+    AudioSystem() = default;
     virtual ~AudioSystem() = default;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
 
+    // The global volume (0..1) that every voice is heard through; 0 mutes everything.
     float listenerVolume() const { return listenerVolume_; }
-    virtual void setListenerVolume(float v);
+    void setListenerVolume(float v);
 
-    // A voice plays one clip once or looping; 0 is never a voice.
-    virtual int play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
-    virtual void stop(int voice);
-    virtual void setVolume(int voice, float volume);
-    virtual void setLoop(int voice, bool loop);
+    // A voice plays one clip once or looping; 0 is never a voice (and means "no clip").
+    int play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
+    void stop(int voice);
+    void setVolume(int voice, float volume);
+    void setLoop(int voice, bool loop);
+    // False once the voice's clip has ended (a one-shot), or it was stopped.
     bool isPlaying(int voice) const;
-    float playbackTime(int voice) const;
+    float playbackTime(int voice) const; // seconds into the clip
     int activeVoices() const { return static_cast<int>(voices_.size()); }
 
-    // Advances the voices by real time (sound does not follow the time scale).
-    virtual void update(float realDt);
-    virtual void setPaused(bool paused) { paused_ = paused; }
+    // Advances the voices by real time (sound does not follow the time scale) and lets
+    // go of those that have ended.
+    void update(float realDt);
+    // The application's pause: every voice holds where it is until resumed.
+    void setPaused(bool paused);
     bool paused() const { return paused_; }
 
     // Clips by content path ("Sounds/click.wav"), cached; nullptr with `error` set.
     std::shared_ptr<const AudioClip> loadClip(ContentStore& content, std::string_view path, std::string& error);
+
+    // Carries over what another back end holds (listener volume, pause, cached clips and
+    // the voices still playing, under the same numbers), so sources keep their voices
+    // when the engine swaps the null back end for a device.
+    void takeOver(const AudioSystem& previous);
 
 protected:
     struct Voice {
@@ -44,14 +57,31 @@ protected:
         float volume = 1.0f;
         bool loop = false;
         float time = 0.0f;
+        unsigned handle = 0; // the back end's own (an OpenAL source)
     };
-    // Back ends see voices come and go.
-    virtual void voiceEnded(int voice) {}
-    std::unordered_map<int, Voice> voices_;
-    float listenerVolume_ = 1.0f;
-    bool paused_ = false;
+    // Hooks for a device back end; the bookkeeping above stays the truth for the rest.
+    // A started voice begins at `v.time` (non-zero when taken over), paused if paused().
+    virtual void voiceStarted(int id, Voice& v) {}
+    virtual void voiceEnded(int id, Voice& v) {}
+    virtual void voiceChanged(Voice& v) {} // volume or loop
+    virtual void listenerChanged() {}
+    virtual void pausedChanged() {}
+    // Moves a voice on by dt; false when it has ended. The null back end counts time.
+    virtual bool advanceVoice(Voice& v, float dt);
+    // A back end that hears a voice end before the next update says so here.
+    virtual bool hasEnded(const Voice& v) const { return false; }
+
+    // Every voice, for back ends that pause, resume or release them all.
+    template <class F>
+    void forEachVoice(F&& f) {
+        for (auto& [id, v] : voices_) f(id, v);
+    }
 
 private:
+    std::unordered_map<int, Voice> voices_;
+    std::vector<int> ended_; // scratch for update, kept to spare the frame an allocation
+    float listenerVolume_ = 1.0f;
+    bool paused_ = false;
     int nextVoice_ = 1;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
 };

@@ -49,9 +49,9 @@ Engine::~Engine() {
 void Engine::setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
 void Engine::setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
 void Engine::setAudio(std::unique_ptr<AudioSystem> a) {
-    const float volume = audio_ ? audio_->listenerVolume() : 1.0f;
+    // Sources keep their voice numbers, so the new back end carries on what is playing.
+    if (audio_) a->takeOver(*audio_);
     audio_ = std::move(a);
-    audio_->setListenerVolume(volume);
 }
 
 void Engine::setScreenSize(int w, int h) {

@@ -1,0 +1,180 @@
+// The OpenAL back end, heard through a loopback device that mixes into memory: what the
+// player would hear, sample for sample.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "AudioTestClips.h"
+#include "engine/audio/DeviceAudio.h"
+#include "engine/audio/OpenAlAudioSystem.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int mixRate = 44100;
+
+class OpenAlLoopback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        al = OpenAlAudioSystem::openLoopback(mixRate, error);
+        if (!al) GTEST_SKIP() << "no OpenAL loopback device: " << error;
+    }
+    // Mixes `seconds` and returns the RMS level of the mix (0..1).
+    double hear(double seconds) {
+        const int frames = static_cast<int>(seconds * mixRate);
+        mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
+        al->render(mix.data(), frames);
+        double sum = 0;
+        for (float s : mix) sum += double(s) * s;
+        return std::sqrt(sum / mix.size());
+    }
+    // OpenAL ramps a gain change over a few milliseconds rather than click.
+    void settle() { hear(0.05); }
+    bool silent() const {
+        for (float s : mix)
+            if (s != 0.0f) return false;
+        return true;
+    }
+    std::unique_ptr<OpenAlAudioSystem> al;
+    std::vector<float> mix;
+    std::shared_ptr<AudioClip> clip = audiotest::tone(0.25f); // 441 Hz at half scale
+};
+
+} // namespace
+
+TEST_F(OpenAlLoopback, AOneShotEndsWhenItsClipEnds) {
+    const int v = al->play(clip, 1.0f, false);
+    EXPECT_GT(hear(0.2), 0.05);
+    EXPECT_TRUE(al->isPlaying(v));
+    hear(0.1); // past the clip's 0.25 s
+    EXPECT_FALSE(al->isPlaying(v)) << "ended voices read as ended before the next update";
+    EXPECT_EQ(hear(0.1), 0.0);
+    al->update(0.0f);
+    EXPECT_EQ(al->activeVoices(), 0);
+    // Its source goes back to the pool.
+    al->play(clip, 1.0f, false);
+    EXPECT_EQ(al->sourcesMade(), 1);
+}
+
+TEST_F(OpenAlLoopback, ALoopingClipKeepsPlaying) {
+    const int v = al->play(clip, 1.0f, true);
+    hear(1.0); // four times the clip
+    al->update(1.0f);
+    EXPECT_TRUE(al->isPlaying(v));
+    EXPECT_GT(hear(0.1), 0.05);
+    EXPECT_LT(al->playbackTime(v), clip->length());
+    al->stop(v);
+    EXPECT_FALSE(al->isPlaying(v));
+    EXPECT_EQ(hear(0.05), 0.0);
+}
+
+TEST_F(OpenAlLoopback, TheListenerVolumeSilencesEverythingAndVolumesScale) {
+    const int a = al->play(clip, 1.0f, true);
+    al->play(audiotest::tone(0.5f, 22050, 660.0f), 1.0f, true);
+    const double full = hear(0.2);
+    ASSERT_GT(full, 0.05);
+    al->setListenerVolume(0.0f);
+    settle();
+    hear(0.2);
+    EXPECT_TRUE(silent());
+    al->setListenerVolume(0.5f);
+    settle();
+    EXPECT_NEAR(hear(0.2) / full, 0.5, 0.03);
+    al->setListenerVolume(1.0f);
+    al->stop(a);
+    settle();
+    const double one = hear(0.2);
+    al->play(clip, 0.5f, true);
+    settle();
+    // Two tones of different pitch add in power: sqrt(1 + 0.25) of the one alone.
+    EXPECT_NEAR(hear(0.2) / one, std::sqrt(1.25), 0.05);
+}
+
+TEST_F(OpenAlLoopback, PauseHoldsEveryVoiceAndResumeCarriesOn) {
+    const int shot = al->play(clip, 1.0f, false);
+    const int loop = al->play(clip, 1.0f, true);
+    hear(0.1);
+    al->setPaused(true);
+    const int late = al->play(clip, 1.0f, false); // started while paused: waits too
+    hear(0.5);
+    EXPECT_TRUE(silent());
+    for (int v : {shot, loop, late}) EXPECT_TRUE(al->isPlaying(v)) << v;
+    al->setPaused(false);
+    EXPECT_GT(hear(0.05), 0.05);
+    al->update(0.0f);
+    EXPECT_NEAR(al->playbackTime(shot), 0.15, 0.02);
+    hear(0.15);
+    EXPECT_FALSE(al->isPlaying(shot));
+    EXPECT_TRUE(al->isPlaying(late));
+    EXPECT_TRUE(al->isPlaying(loop));
+}
+
+TEST_F(OpenAlLoopback, TakesOverTheNullBackEndsVoicesWhereTheyWere) {
+    AudioSystem null;
+    null.setListenerVolume(0.25f);
+    const int v = null.play(clip, 1.0f, false);
+    null.update(0.2f);
+    al->takeOver(null);
+    EXPECT_EQ(al->listenerVolume(), 0.25f);
+    EXPECT_TRUE(al->isPlaying(v));
+    EXPECT_GT(hear(0.03), 0.01); // the last 0.05 s of it
+    hear(0.05);
+    EXPECT_FALSE(al->isPlaying(v));
+}
+
+TEST_F(OpenAlLoopback, OneBufferPerClipReleasedOnceTheClipIsGone) {
+    for (int i = 0; i < 3; ++i) al->play(clip, 1.0f, false);
+    EXPECT_EQ(al->buffersHeld(), 1);
+    hear(0.3);
+    al->update(0.0f);
+    clip.reset();
+    al->play(audiotest::tone(0.1f), 1.0f, false);
+    EXPECT_EQ(al->buffersHeld(), 1);
+    // Stereo and many-channel clips play too (the latter folded to mono).
+    al->play(audiotest::tone(0.1f, 22050, 441.0f, 0.5f, 2), 1.0f, false);
+    al->play(audiotest::tone(0.1f, 22050, 441.0f, 0.5f, 6), 1.0f, false);
+    EXPECT_EQ(al->buffersHeld(), 3);
+    EXPECT_GT(hear(0.05), 0.05);
+}
+
+TEST_F(OpenAlLoopback, TheMixIsTheSameEveryTime) {
+    auto run = [&](OpenAlAudioSystem& a) {
+        a.play(clip, 0.7f, true);
+        a.play(audiotest::tone(0.1f, 22050, 900.0f), 1.0f, false);
+        std::vector<float> out(2 * 8000);
+        a.render(out.data(), 8000);
+        return out;
+    };
+    std::string error;
+    auto other = OpenAlAudioSystem::openLoopback(mixRate, error);
+    ASSERT_TRUE(other) << error;
+    EXPECT_EQ(run(*al), run(*other));
+}
+
+// In a child process, so that OpenAL reads the driver list afresh.
+TEST(DeviceAudio, WithNoSoundDeviceTheGamePlaysOnSilently) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    EXPECT_EXIT(
+        {
+            std::string note;
+            auto audio = createDeviceAudio(&note);
+            const int v = audio->play(audiotest::tone(0.1f), 1.0f, false);
+            audio->update(0.2f);
+            const bool silentNullBackEnd = !dynamic_cast<OpenAlAudioSystem*>(audio.get()) && !note.empty() &&
+                                           v != 0 && !audio->isPlaying(v);
+            std::exit(silentNullBackEnd ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    EXPECT_EXIT(
+        {
+            auto audio = createDeviceAudio();
+            std::exit(dynamic_cast<OpenAlAudioSystem*>(audio.get()) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unsetenv("ALSOFT_DRIVERS");
+}
