@@ -1,0 +1,77 @@
+#include "game/menus/LevelClearMenu.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/menus/UIManager.h"
+#include "game/state/Constants.h"
+#include "game/state/SettingsKeys.h"
+
+namespace game {
+
+ENGINE_REGISTER(LevelClearMenu, "LevelClearMenu") {
+    t.field("score", &LevelClearMenu::score).field("add", &LevelClearMenu::add);
+    t.op("Next", &LevelClearMenu::Next).op("Restart", &LevelClearMenu::Restart).op("MainMenu", &LevelClearMenu::MainMenu);
+}
+
+const char* LevelClearMenu::unlockKey(int mode) { return mode == 1 ? keys::unlocklevels : keys::unlocklevels1; }
+
+int LevelClearMenu::raisedUnlock(int counter, int level) {
+    return (counter != 15 && counter < level) ? counter + 1 : counter;
+}
+
+void LevelClearMenu::start() {
+    engine().scheduler().start(*this, Reward());
+    auto& settings = engine().settings();
+    // Paid here, once, whatever the player presses next: the count-up is only for show.
+    const int coins = settings.getInt(keys::score) + Constants::reward;
+    settings.setInt(keys::score, coins);
+    engine().log().write("playerpre" + std::to_string(coins));
+    const char* key = unlockKey(settings.getInt(keys::Mode));
+    const int counter = settings.getInt(key);
+    const int raised = raisedUnlock(counter, Constants::currentlevel);
+    if (raised != counter) settings.setInt(key, raised);
+    if (UIManager::Instance) UIManager::Instance->DisableHudmenu();
+    engine().audio().setListenerVolume(0.0f);
+}
+
+engine::Routine LevelClearMenu::Reward() {
+    // Real-time waits: the menu holds the game clock at 0 while it counts.
+    for (int pass = 0; pass < Constants::reward; ++pass) {
+        if (add < Constants::reward) {
+            add += 5;
+            if (score) score->text = "Score  " + std::to_string(add);
+        }
+        co_await engine::WaitRealSeconds{0.01f};
+    }
+}
+
+void LevelClearMenu::Next() {
+    if (Constants::currentlevel == 15) {
+        Constants::scenetoload = 0;
+    } else {
+        Constants::currentlevel += 1;
+        Constants::scenetoload = 1;
+    }
+    if (UIManager::Instance) UIManager::Instance->btnsound();
+    UIManager::InstantitatePrefab("Loading");
+    UIManager::SceneToLoad();
+}
+
+void LevelClearMenu::Restart() {
+    Constants::scenetoload = 1;
+    if (UIManager::Instance) UIManager::Instance->btnsound();
+    UIManager::InstantitatePrefab("Loading");
+    UIManager::SceneToLoad();
+}
+
+void LevelClearMenu::MainMenu() {
+    Constants::scenetoload = 0;
+    UIManager::InstantitatePrefab("Loading");
+    UIManager::SceneToLoad();
+    if (UIManager::Instance) UIManager::Instance->btnsound();
+    scene().destroy(object());
+}
+
+} // namespace game

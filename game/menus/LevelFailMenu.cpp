@@ -1,0 +1,74 @@
+#include "game/menus/LevelFailMenu.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/menus/StoredVolumes.h"
+#include "game/menus/UIManager.h"
+#include "game/ride/playercontrol.h"
+#include "game/state/Constants.h"
+
+namespace game {
+
+ENGINE_REGISTER(LevelFailMenu, "LevelFailMenu") {
+    t.field("respawnbutton", &LevelFailMenu::respawnbutton);
+    t.op("Restart", &LevelFailMenu::Restart).op("MainMenu", &LevelFailMenu::MainMenu).op("Respawn", &LevelFailMenu::Respawn);
+}
+
+namespace {
+// The running level's remaining time; none for a level number outside the table.
+bool timeLeft(float& out) {
+    const int index = Constants::currentlevel - 1;
+    if (index < 0 || index >= static_cast<int>(Constants::leveltime.size())) return false;
+    out = Constants::leveltime[static_cast<size_t>(index)];
+    return true;
+}
+} // namespace
+
+void LevelFailMenu::start() {
+    if (UIManager::Instance) UIManager::Instance->DisableHudmenu();
+    float left = 0.0f;
+    if (Constants::respawntriggered && timeLeft(left) && left > 5.0f && respawnbutton) respawnbutton->setActive(true);
+    player = scene().findWithTag("Player");
+    engine().time().timeScale = 0.0f;
+    engine().audio().setListenerVolume(0.0f);
+}
+
+void LevelFailMenu::Restart() {
+    Constants::scenetoload = 1;
+    if (UIManager::Instance) UIManager::Instance->btnsound();
+    UIManager::SceneToLoad();
+}
+
+void LevelFailMenu::MainMenu() {
+    Constants::scenetoload = 0;
+    UIManager::InstantitatePrefab("Loading");
+    if (UIManager::Instance) UIManager::Instance->btnsound();
+    UIManager::SceneToLoad();
+    scene().destroy(object());
+}
+
+void LevelFailMenu::Respawn() {
+    engine::Object* bike = player.get();
+    if (!bike) return;
+    engine().time().timeScale = 1.0f;
+    bike->transform().setPosition(Constants::respawnpos);
+    bike->transform().setEulerAngles(Constants::respawnrot);
+    if (UIManager::Instance) UIManager::Instance->Enablehudmenu();
+    auto* rb = bike->getComponent<engine::Rigidbody>();
+    if (rb) rb->setKinematic(true);
+    Constants::accel = false;
+    Constants::brake = false;
+    Constants::steerleft = false;
+    Constants::steerright = false;
+    if (rb) rb->setKinematic(false);
+    // Putting the bike back is not enough to ride on: the crash itself has to end.
+    if (auto* course = bike->getComponent<playercontrol>()) course->respawned();
+    checkvolume();
+    scene().destroy(object());
+}
+
+void LevelFailMenu::checkvolume() { StoredVolumes::applySound(engine()); }
+
+} // namespace game

@@ -1,0 +1,91 @@
+#pragma once
+// The course logic of a ride, on the bike's rigid-body object: shows the level's checkpoints
+// one at a time and counts them, clears the level at the last one (or in the parking area
+// with enough of them), crashes the ride on hurdles, holds traffic while the rider is in its
+// way, reacts to the tree-fall, bird and flip triggers and plays the riding sounds.
+//
+// Each checkpoint passed is also the respawn point: its place and heading go to
+// Constants::respawnpos / respawnrot, which the fail menu's Respawn puts the bike back on.
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/physics/WheelHit.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+} // namespace engine
+
+namespace game {
+
+class playercontrol : public engine::Behaviour {
+public:
+    int totalcheckpoint = 0;
+    engine::Handle<engine::WheelCollider> fl;
+    engine::WheelHit hit;
+    engine::Handle<engine::Object> checkpoint;
+    std::vector<engine::Handle<engine::Object>> allchkpoints;
+    bool once = true;
+    engine::Handle<engine::AudioSource> cycletyre;
+    engine::Handle<engine::AudioSource> cycleneutral;
+    engine::Handle<engine::Object> flipbutton;
+    engine::Handle<engine::AudioSource> audio;
+    std::vector<std::shared_ptr<const engine::AudioClip>> birdssounds;
+    engine::Handle<engine::Object> something;
+    // The passenger errand's figures and paths, found when the ride starts.
+    engine::Handle<engine::Object> path1, path2, pickup1, pickup2;
+    bool oncecircle = false;
+
+    // Places a "Cube (2)" where `something` stands; for a scene binding.
+    void inst();
+
+    // The fail menu's Respawn has put the bike back on the respawn point: the crash is over,
+    // the bike stands still, and the ride may end again.
+    void respawned();
+
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void onCollisionEnter(const engine::Collision& c) override;
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
+
+    // The delayed operations, called by name.
+    void OnceTrue();
+    void LevelClearMenu();
+    void LevelFailMenu();
+    void flipover();
+
+private:
+    void ridingSounds();
+    void hurdleHit();
+    void checkpointPassed(engine::Object& volume);
+    void recordRespawnPoint(const engine::Transform& at);
+    void scheduleClear();
+    engine::Rigidbody* body() const;
+
+    // The passenger errand plugs in here: staying in the pick-up point or the drop zone fills
+    // the circle, leaving either empties it.
+    void pickuppointStay(engine::Collider& volume);
+    void droppointStay(engine::Collider& volume);
+    void passengerZoneLeft(engine::Collider& volume);
+
+    // One result per ride: a second checkpoint, parking or hurdle event must not open (and pay
+    // for) a second menu while the first is on its way.
+    enum class Result { None, Clearing, Failing };
+    Result result_ = Result::None;
+    // Height of the bike's origin above the road, so a respawn sets it down on its wheels.
+    float rideHeight_ = 0.0f;
+    // Physics steps left during which the bike's restart is held after a respawn.
+    int restartSteps_ = 0;
+    std::minstd_rand birdPick_{20240611u};
+};
+
+} // namespace game
