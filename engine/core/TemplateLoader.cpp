@@ -218,9 +218,11 @@ Object* TemplateLoader::instantiate(Scene& scene, std::string_view templatePath,
     } catch (...) {
         stack_.clear();
         // Everything this build made goes, unwoken.
-        std::vector<Object*> made(scene.objects().begin() + static_cast<long>(before), scene.objects().end());
-        for (Object* o : made)
-            if (!o->transform().parent() || o->transform().parent() == parent) scene.discard(*o);
+        // The tops first: discarding one frees its children, which must not be read after.
+        std::vector<Object*> tops;
+        for (auto it = scene.objects().begin() + static_cast<long>(before); it != scene.objects().end(); ++it)
+            if (!(*it)->transform().parent() || (*it)->transform().parent() == parent) tops.push_back(*it);
+        for (Object* o : tops) scene.discard(*o);
         scene.endBuild();
         throw;
     }
