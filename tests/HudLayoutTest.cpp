@@ -104,3 +104,50 @@ TEST(HudLayout, TheRunnersPointerPressesTheAccelerateButtonOnAnyWindowSize) {
         EXPECT_EQ(released.dump["constants"]["accel"], false) << w << "x" << h;
     }
 }
+
+TEST(HudLayout, TheRunnersTouchesAndKeysTakeThePathsOfRealEvents) {
+    Engine e;
+    e.openScene(1);
+    const Vec2 strip = rectOf(e, "SwipeStrip").center();
+    const Vec2 go = rectOf(e, "Accelerate").center();
+    auto xy = [](Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    TempDir data;
+    // One finger holds the throttle, a second drags the strip to the left, and S brakes.
+    const std::string script = "0.1 touch 4 began " + xy(go) + "\n" +
+                               "0.1 touch 9 began " + xy(strip) + "\n" +
+                               "0.2 touch 9 moved " + xy(strip - Vec2(40, 0)) + "\n" +
+                               "0.2 key 115 down\n";
+    auto r = runGame({"--headless", "--scene", "1", "--seconds", "0.3", "--dump-state", "--data-dir", data.path().string()},
+                     script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto& c = r.dump["constants"];
+    EXPECT_EQ(c["accel"], true);
+    EXPECT_EQ(c["steerleft"], true);
+    EXPECT_EQ(c["steerright"], false);
+    EXPECT_NEAR(c["delta"].get<double>(), 40.0, 1e-3);
+    EXPECT_EQ(c["brake"], true);
+}
+
+TEST(HudLayout, HoldingTheAccelerateButtonRidesTheBikeForwardAndLettingGoCoasts) {
+    if (!std::filesystem::exists(testing_support::gameContent() / "Resources/Bikes/bike1.json"))
+        GTEST_SKIP() << "no bike in the game's content yet";
+    Engine e;
+    e.openScene(1);
+    const Vec2 go = rectOf(e, "Accelerate").center();
+    const std::string at = std::to_string(go.x) + " " + std::to_string(go.y);
+    TempDir data;
+    const std::vector<std::string> args = {"--headless", "--scene", "1", "--dump-state", "--data-dir", data.path().string()};
+    auto still = runGame([&] { auto a = args; a.insert(a.end(), {"--seconds", "4"}); return a; }());
+    auto held = runGame([&] { auto a = args; a.insert(a.end(), {"--seconds", "4"}); return a; }(), "0.5 pointer down " + at + "\n");
+    auto released = runGame([&] { auto a = args; a.insert(a.end(), {"--seconds", "6"}); return a; }(),
+                            "0.5 pointer down " + at + "\n4 pointer up " + at + "\n");
+    ASSERT_EQ(held.exitCode, 0) << held.err;
+    ASSERT_TRUE(held.dump["player"].is_object()) << held.out;
+    // Forward is the bike's own heading; it starts facing +z.
+    const double z0 = still.dump["player"]["position"][2], z1 = held.dump["player"]["position"][2];
+    EXPECT_EQ(held.dump["constants"]["accel"], true);
+    EXPECT_GT(z1 - z0, 2.0) << "the held throttle moved the bike " << z1 - z0 << " m";
+    EXPECT_GT(held.dump["bikeSpeed"].get<double>(), 3.0);
+    EXPECT_EQ(released.dump["constants"]["accel"], false);
+    EXPECT_LT(released.dump["bikeSpeed"].get<double>(), held.dump["bikeSpeed"].get<double>() + 1e-9);
+}

@@ -8,7 +8,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/input/SdlInput.h"
 #include "engine/kits/InputKit.h"
-#include "game/input/KeyboardControls.h"
+#include "game/input/DesktopControls.h"
 #include "game/state/Constants.h"
 
 using namespace engine;
@@ -157,12 +157,12 @@ TEST(InputKit, ReadsKeysAndThePointerAxisOfTheRunningEngine) {
 
 namespace {
 
-class DesktopControls : public ::testing::Test {
+class DesktopPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         Constants::resetToLaunch();
         engine.openEmptyScene(1);
-        engine.scene().createObject("Canvas").addComponent<game::KeyboardControls>();
+        engine.scene().createObject("Canvas").addComponent<game::DesktopControls>();
         engine.frame(0.02f);
     }
     template <class F>
@@ -176,7 +176,7 @@ protected:
 
 } // namespace
 
-TEST_F(DesktopControls, KeysAndThePadSetTheButtonsFlags) {
+TEST_F(DesktopPlay, KeysAndThePadSetTheButtonsFlags) {
     struct Case { int key; bool* flag; };
     const Case cases[] = {{'w', &Constants::accel},          {key::UpArrow, &Constants::accel},
                           {'s', &Constants::brake},          {key::DownArrow, &Constants::brake},
@@ -196,7 +196,7 @@ TEST_F(DesktopControls, KeysAndThePadSetTheButtonsFlags) {
     EXPECT_TRUE(Constants::accel);
 }
 
-TEST_F(DesktopControls, AnIdleKeyboardLeavesTheOnScreenButtonsFlagsAlone) {
+TEST_F(DesktopPlay, AnIdleKeyboardLeavesTheOnScreenButtonsFlagsAlone) {
     Constants::accel = true; // held on the screen
     for (int i = 0; i < 5; ++i) engine.frame(0.02f);
     EXPECT_TRUE(Constants::accel);

@@ -1,4 +1,4 @@
-#include "game/input/KeyboardControls.h"
+#include "game/input/DesktopControls.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
@@ -11,13 +11,13 @@
 
 namespace game {
 
-ENGINE_REGISTER(KeyboardControls, "KeyboardControls") {}
+ENGINE_REGISTER(DesktopControls, "DesktopControls") {}
 
 namespace k = engine::key;
 using engine::GamepadAxis;
 using engine::GamepadButton;
 
-bool KeyboardControls::wanted(Control c) const {
+bool DesktopControls::wanted(Control c) const {
     const engine::Input& in = engine().input();
     const engine::Gamepad& pad = in.gamepad();
     switch (c) {
@@ -41,7 +41,7 @@ bool KeyboardControls::wanted(Control c) const {
     }
 }
 
-void KeyboardControls::apply(Control c, bool on) {
+void DesktopControls::apply(Control c, bool on) {
     switch (c) {
     case Accelerate: Constants::accel = on; break;
     case Brake: Constants::brake = on; break;
@@ -52,7 +52,7 @@ void KeyboardControls::apply(Control c, bool on) {
     }
 }
 
-void KeyboardControls::update() {
+void DesktopControls::update() {
     for (int i = 0; i < Count; ++i) {
         const bool now = wanted(Control(i));
         if (now != held_[i]) apply(Control(i), now);
@@ -63,7 +63,7 @@ void KeyboardControls::update() {
 }
 
 // The same paths as the HUD's pause button and the panel's Resume button.
-void KeyboardControls::togglePause() {
+void DesktopControls::togglePause() {
     if (engine().time().timeScale == 0.0f) {
         if (PausePanel* panel = scene().findObjectOfType<PausePanel>()) panel->Resume();
         return;

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class KeyboardControls : public engine::Behaviour {
+class DesktopControls : public engine::Behaviour {
 public:
     static constexpr float stickThreshold = 0.5f;
     static constexpr float triggerThreshold = 0.5f;
