@@ -3,7 +3,10 @@
 namespace engine {
 
 namespace {
-constexpr unsigned kFirst = 32, kCount = 224; // space to the end of Latin-1
+// Latin-1, then the arrows and geometric shapes that buttons like to show (DejaVu has them).
+struct GlyphRange { unsigned first, count; };
+constexpr GlyphRange kRanges[] = {{32, 224}, {0x2190, 0x70}, {0x25A0, 0x60}};
+constexpr int kRangeCount = 3;
 }
 
 FontAtlas::FontAtlas(std::shared_ptr<const std::vector<unsigned char>> ttf, int pixelSize)
@@ -17,7 +20,19 @@ FontAtlas::FontAtlas(std::shared_ptr<const std::vector<unsigned char>> ttf, int 
     descent_ = static_cast<float>(d) * scale;
     lineGap_ = static_cast<float>(g) * scale;
 
-    chars_.resize(kCount);
+    size_t total = 0;
+    for (const GlyphRange& r : kRanges) total += r.count;
+    chars_.resize(total);
+    stbtt_pack_range ranges[kRangeCount];
+    size_t offset = 0;
+    for (int i = 0; i < kRangeCount; ++i) {
+        ranges[i] = {};
+        ranges[i].font_size = static_cast<float>(pixelSize);
+        ranges[i].first_unicode_codepoint_in_range = static_cast<int>(kRanges[i].first);
+        ranges[i].num_chars = static_cast<int>(kRanges[i].count);
+        ranges[i].chardata_for_range = chars_.data() + offset;
+        offset += kRanges[i].count;
+    }
     // Grow the atlas until every glyph fits.
     std::vector<unsigned char> bitmap;
     for (atlasSize_ = 256; atlasSize_ <= 4096; atlasSize_ *= 2) {
@@ -25,7 +40,7 @@ FontAtlas::FontAtlas(std::shared_ptr<const std::vector<unsigned char>> ttf, int 
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, bitmap.data(), atlasSize_, atlasSize_, 0, 1, nullptr)) return;
         stbtt_PackSetOversampling(&pc, pixelSize < 40 ? 2 : 1, 1);
-        const int ok = stbtt_PackFontRange(&pc, ttf_->data(), 0, static_cast<float>(pixelSize), kFirst, kCount, chars_.data());
+        const int ok = stbtt_PackFontRanges(&pc, ttf_->data(), 0, ranges, kRangeCount);
         stbtt_PackEnd(&pc);
         if (ok) break;
     }
@@ -67,10 +82,16 @@ unsigned FontAtlas::nextCodePoint(std::string_view s, size_t& i) {
 
 bool FontAtlas::glyph(unsigned cp, float& x, float baseline, GlyphQuad& q) const {
     if (!ok()) return false;
-    if (cp < kFirst || cp >= kFirst + kCount) cp = '?';
+    int index = -1;
+    size_t offset = 0;
+    for (const GlyphRange& r : kRanges) {
+        if (cp >= r.first && cp < r.first + r.count) index = static_cast<int>(offset + (cp - r.first));
+        offset += r.count;
+    }
+    if (index < 0) index = '?' - 32;
     stbtt_aligned_quad aq;
     float y = 0.0f;
-    stbtt_GetPackedQuad(chars_.data(), atlasSize_, atlasSize_, static_cast<int>(cp - kFirst), &x, &y, &aq, 0);
+    stbtt_GetPackedQuad(chars_.data(), atlasSize_, atlasSize_, index, &x, &y, &aq, 0);
     if (aq.x1 <= aq.x0) return false; // a space
     // stb lays out with y down from the baseline; the screen has y up.
     q.min = Vec2(aq.x0, baseline - aq.y1);

@@ -1,5 +1,5 @@
 #pragma once
-// A TrueType font baked at one pixel size into a glyph atlas (Latin-1), with the metrics to
+// A TrueType font baked at one pixel size into a glyph atlas (Latin-1, arrows and geometric shapes), with the metrics to
 // lay out a line of text. Glyph coverage is kept in the red channel of an R8 texture.
 #include <memory>
 #include <string_view>
