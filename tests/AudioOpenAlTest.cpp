@@ -156,7 +156,10 @@ TEST_F(OpenAlLoopback, TheMixIsTheSameEveryTime) {
 
 // In a child process, so that OpenAL reads the driver list afresh.
 TEST(DeviceAudio, WithNoSoundDeviceTheGamePlaysOnSilently) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    const std::string before = drivers ? drivers : "";
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, not a fork
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
     EXPECT_EXIT(
         {
@@ -176,5 +179,9 @@ TEST(DeviceAudio, WithNoSoundDeviceTheGamePlaysOnSilently) {
             std::exit(dynamic_cast<OpenAlAudioSystem*>(audio.get()) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-    unsetenv("ALSOFT_DRIVERS");
+    if (drivers)
+        setenv("ALSOFT_DRIVERS", before.c_str(), 1);
+    else
+        unsetenv("ALSOFT_DRIVERS");
+    GTEST_FLAG_SET(death_test_style, style);
 }
