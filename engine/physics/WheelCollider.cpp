@@ -20,6 +20,7 @@ ENGINE_REGISTER(WheelCollider, "WheelCollider") {
         .field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
         .field("mass", &WheelCollider::mass)
         .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .field("driveDampingRate", &WheelCollider::driveDampingRate)
         .field("forwardFriction", &WheelCollider::forwardFriction)
         .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
         .field("motorTorque", &WheelCollider::motorTorque)
@@ -130,10 +131,14 @@ void WheelCollider::prepareStep() {
     mountRotation_ = local.rotation;
 }
 
+float WheelCollider::spinDamping() const {
+    return std::max(0.0f, wheelDampingRate) + (motorTorque != 0.0f ? std::max(0.0f, driveDampingRate) : 0.0f);
+}
+
 void WheelCollider::roll(float h, float drive) {
     // A free wheel: the drive and the hub losses, then the brake, which never turns it back.
     const float inertia = std::max(1e-4f, 0.5f * mass * radius * radius);
-    spin_ = (spin_ + drive / inertia) / (1.0f + h * std::max(0.0f, wheelDampingRate) / inertia);
+    spin_ = (spin_ + drive / inertia) / (1.0f + h * spinDamping() / inertia);
     const float brake = h * std::max(0.0f, brakeTorque) / inertia;
     spin_ = std::abs(spin_) <= brake ? 0.0f : spin_ - std::copysign(brake, spin_);
 }
@@ -204,7 +209,7 @@ void WheelCollider::simulate(PhysicsWorld& world, float h) {
     const float inertia = std::max(1e-4f, 0.5f * mass * radius * radius);
     const float perBody = moves ? body->computeImpulseDenominator(toBt(at), toBt(forward)) : 0.0f;
     const float along = glm::dot(velocityAt(), forward);
-    float spin = (spin_ + h * motorTorque / inertia) / (1.0f + h * std::max(0.0f, wheelDampingRate) / inertia);
+    float spin = (spin_ + h * motorTorque / inertia) / (1.0f + h * spinDamping() / inertia);
     const float brakeLimit = h * std::max(0.0f, brakeTorque);
     bool held = false;
     float impulse = 0.0f;

@@ -27,7 +27,11 @@ public:
     // Where the wheel pushes the body: this far above the wheel's base along the suspension.
     float forceAppPointDistance = 0.0f;
     float mass = 20.0f;              // spin inertia is mass × radius² / 2
-    float wheelDampingRate = 0.25f;  // N·m per rad/s of spin: losses in the hub and drive
+    float wheelDampingRate = 0.25f;  // N·m per rad/s of spin: losses in the hub
+    // N·m per rad/s of spin while a motor torque drives the wheel: the drive's own losses, so
+    // that its torque falls off as the wheel spins faster (a rider's legs, a motor's curve).
+    // A free-wheeling wheel does not feel them.
+    float driveDampingRate = 0.0f;
     WheelFrictionCurve forwardFriction;
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
     float motorTorque = 0.0f;        // N·m, positive drives forward
@@ -53,6 +57,7 @@ protected:
 
 private:
     void roll(float h, float driveImpulse);
+    float spinDamping() const;
 
     Handle<Rigidbody> body_;
     Vec3 mount_{0.0f};   // wheel centre at full compression, in the body object's frame

@@ -1,0 +1,70 @@
+#pragma once
+// The bicycle: every physics step it turns the controls record into wheel torques, steering,
+// drag and a moving centre of mass, places and spins the visible wheels, moves the fork, swing
+// arm and handlebar, and publishes the speed. It also draws the speed readout.
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/bike/controlHub.h"
+#include "game/bike/pedalControls.h"
+
+namespace game {
+
+class bicycle_code : public engine::Behaviour {
+public:
+    engine::Handle<engine::WheelCollider> coll_frontWheel;
+    engine::Handle<engine::WheelCollider> coll_rearWheel;
+    engine::Handle<engine::Object> meshFrontWheel;
+    engine::Handle<engine::Object> meshRearWheel;
+    bool isFrontWheelInAir = true;
+    float stiffPowerGain = 0.0f;
+    float tmpMassShift = 0.0f;
+    bool crashed = false;
+    engine::Handle<engine::Transform> CoM;
+    float normalCoM = 0.0f;
+    engine::Handle<engine::Transform> rearPendulumn;
+    engine::Handle<engine::Transform> steeringWheel;
+    engine::Handle<engine::Transform> suspensionFront_down;
+    int normalRearSuspSpring = 0;
+    float baseDistance = 0.0f;
+    engine::AnimationCurve wheelbarRestrictCurve{{{0.0f, 20.0f, 0.0f, 0.0f}, {100.0f, 1.0f, 0.0f, 0.0f}}};
+    float tempMaxWheelAngle = 0.0f;
+    static float bikeSpeed;
+    static bool isReverseOn;
+    float frontBrakePower = 0.0f;
+    float LegsPower = 0.0f;
+    float airRes = 0.0f;
+    engine::Handle<engine::Object> ctrlHub;
+    engine::Handle<controlHub> outsideControls;
+    float frontWheelAPD = 0.0f;
+    engine::Handle<engine::Object> pedals;
+    engine::Handle<pedalControls> linkToStunt;
+    bool rearPend = false;
+    // The bought speed upgrade ("speedbike" + bike index, 0.1 a level) adds this share of the
+    // leg power per unit stored: 0.5 gives +5 % torque a level.
+    float speedUpgradeGain = 0.5f;
+
+    void start() override;
+    void fixedUpdate() override;
+    void onGUI(engine::Gui& gui) override;
+
+    void setspeed();
+    void ApplyLocalPositionToVisuals(engine::WheelCollider& collider);
+    void RearSuspensionRestoration();
+
+    // The leg power's factor from the speed upgrade read by setspeed.
+    float speedFactor() const { return speedFactor_; }
+
+private:
+    void applyMarker();
+    void placeHandlebar();
+    void paintWheel(engine::Object* mesh, const engine::Vec4& colour);
+    bool stuntIsOn() const;
+
+    engine::Handle<engine::Rigidbody> body_;
+    float speedFactor_ = 1.0f;
+};
+
+} // namespace game
