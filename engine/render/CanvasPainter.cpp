@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/GlResources.h"
+#include "engine/render/RadialFill.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Gui.h"
@@ -23,20 +24,6 @@ namespace {
 
 // Fonts not shipped in the content come from the system's DejaVu package.
 const char* const kSystemFonts = "/usr/share/fonts/truetype/dejavu/";
-
-float wrap360(float deg) {
-    deg = std::fmod(deg, 360.0f);
-    return deg < 0.0f ? deg + 360.0f : deg;
-}
-
-float startAngle(FillOrigin o) {
-    switch (o) {
-    case FillOrigin::Right: return 0.0f;
-    case FillOrigin::Top: return 90.0f;
-    case FillOrigin::Left: return 180.0f;
-    default: return 270.0f;
-    }
-}
 
 int alignmentOf(const std::string& a) {
     if (a == "left" || a.find("Left") != std::string::npos) return -1;
@@ -120,38 +107,11 @@ void CanvasPainter::drawImage(const Image& image) {
         painter_.rect(r.min, r.max, Vec2(0.0f), Vec2(1.0f), color, glTex);
         return;
     }
-    const float sweep = image.fillAmount() * 360.0f;
-    if (sweep <= 0.0f) return;
-    // A radial fill is a fan from the centre through the rectangle's corners that fall
-    // inside the swept angle: between corners the edge is straight, so that is exact.
-    const Vec2 c = r.center(), half = r.size() * 0.5f;
-    if (half.x <= 0.0f || half.y <= 0.0f) return;
-    const float start = startAngle(image.fillOrigin);
-    const float turn = image.fillClockwise ? -1.0f : 1.0f; // y up: clockwise lowers the angle
-    std::array<float, 6> offsets{};
-    int n = 0;
-    offsets[static_cast<size_t>(n++)] = 0.0f;
-    const float ca = std::atan2(half.y, half.x) * kRadToDeg;
-    for (float corner : {ca, 180.0f - ca, 180.0f + ca, 360.0f - ca}) {
-        const float off = wrap360((corner - start) * turn);
-        if (off > 0.0f && off < sweep) offsets[static_cast<size_t>(n++)] = off;
-    }
-    std::sort(offsets.begin() + 1, offsets.begin() + n);
-    offsets[static_cast<size_t>(n++)] = sweep;
-    std::array<Vec2, 8> pts{};
-    std::array<Vec2, 8> uvs{};
-    pts[0] = c;
-    uvs[0] = Vec2(0.5f);
-    for (int i = 0; i < n; ++i) {
-        const float a = (start + turn * offsets[static_cast<size_t>(i)]) * kDegToRad;
-        const Vec2 d(std::cos(a), std::sin(a));
-        const float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
-                                 std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
-        const Vec2 p = c + d * t;
-        pts[static_cast<size_t>(i + 1)] = p;
-        uvs[static_cast<size_t>(i + 1)] = (p - r.min) / r.size();
-    }
-    painter_.fan(pts.data(), uvs.data(), n + 1, color, glTex);
+    std::array<Vec2, 7> pts{};
+    std::array<Vec2, 7> uvs{};
+    const int n = radialFillFan(r, image.fillAmount(), image.fillOrigin, image.fillClockwise, pts.data());
+    for (int i = 0; i < n; ++i) uvs[static_cast<size_t>(i)] = (pts[static_cast<size_t>(i)] - r.min) / r.size();
+    painter_.fan(pts.data(), uvs.data(), n, color, glTex);
 }
 
 void CanvasPainter::drawText(const Text& text) {

@@ -8,9 +8,12 @@ namespace engine {
 
 namespace {
 
+const Mat4 kOntoSide = glm::rotate(Mat4(1.0f), 90.0f * kDegToRad, Vec3(0, 0, 1));
+
 void spokes(MeshBuilder& b) {
     constexpr int kSpokes = 16;
     constexpr float kRim = 0.46f;
+    b.setPlacement(kOntoSide);
     b.torus(kRim, 0.025f, 48, 6);
     b.cylinder(0.05f, 0.12f, 12);
     for (int i = 0; i < kSpokes; ++i) {
@@ -20,7 +23,7 @@ void spokes(MeshBuilder& b) {
         const Mat4 m = glm::rotate(Mat4(1.0f), deg * kDegToRad, Vec3(0, 1, 0)) *
                        glm::translate(Mat4(1.0f), Vec3(kRim * 0.5f + 0.02f, side, 0)) *
                        glm::rotate(Mat4(1.0f), 90.0f * kDegToRad, Vec3(0, 0, 1));
-        b.setPlacement(m);
+        b.setPlacement(kOntoSide * m);
         b.cylinder(0.006f, kRim - 0.04f, 4, false);
     }
     b.setPlacement(Mat4(1.0f));
@@ -29,7 +32,7 @@ void spokes(MeshBuilder& b) {
 } // namespace
 
 const std::vector<std::string_view>& primitiveNames() {
-    static const std::vector<std::string_view> names = {"box", "plane", "cylinder", "sphere", "capsule", "torus", "cone", "spokes"};
+    static const std::vector<std::string_view> names = {"box", "plane", "cylinder", "sphere", "capsule", "torus", "tyre", "cone", "spokes"};
     return names;
 }
 
@@ -44,7 +47,12 @@ bool buildPrimitive(std::string_view name, Mesh& out) {
     else if (name == "sphere") b.sphere(0.5f, 24, 16);
     else if (name == "capsule") b.capsule(0.5f, 2.0f, 24, 16);
     else if (name == "torus") b.torus(0.5f, 0.1f, 48, 12);
-    else if (name == "cone") b.cone(0.5f, 1.0f, 24);
+    else if (name == "tyre") {
+        // Wheels turn about their own x, so the tyre's shape carries the sideways turn: a
+        // placement of its own would be overwritten by the code that spins the wheel.
+        b.setPlacement(kOntoSide);
+        b.torus(0.5f, 0.1f, 48, 12);
+    } else if (name == "cone") b.cone(0.5f, 1.0f, 24);
     else if (name == "spokes") spokes(b);
     else return false;
     b.finish();

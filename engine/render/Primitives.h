@@ -4,8 +4,9 @@
 //   box       1 x 1 x 1, centred            plane     10 x 10 in xz, facing +y
 //   cylinder  radius 0.5, height 2, along y sphere    radius 0.5
 //   capsule   radius 0.5, height 2, along y cone      radius 0.5, base at y 0, apex at y 1
-//   torus     ring radius 0.5, tube 0.1, around y (a tyre, once turned onto its side)
-//   spokes    a hub, a rim and 16 spokes inside a torus of the same size (a wheel's inside)
+//   torus     ring radius 0.5, tube 0.1, around y
+//   tyre      the torus turned onto its side: around x, the axle of a wheel rolling along z
+//   spokes    a hub, a rim and 16 spokes around x, sized to sit inside the tyre
 #include <string_view>
 #include <vector>
 
