@@ -53,12 +53,15 @@ TEST(HudLayout, EveryButtonIsOnScreenApartAndPressableWhereItIsDrawn) {
             EXPECT_LE(r.max.y, h) << b.name << " on " << screen;
             // A thumb needs about 7 mm: 60 px even on the smallest screen here.
             EXPECT_GE(std::min(r.size().x, r.size().y), 60.0f) << b.name << " on " << screen;
-            for (const HudButton& other : buttons) {
-                if (&other == &b) continue;
-                const UiRect o = rectOf(e, other.name);
-                const bool apart = r.max.x <= o.min.x || o.max.x <= r.min.x || r.max.y <= o.min.y || o.max.y <= r.min.y;
-                EXPECT_TRUE(apart) << b.name << " overlaps " << other.name << " on " << screen;
-            }
+            auto apart = [&](const UiRect& o) {
+                return r.max.x <= o.min.x || o.max.x <= r.min.x || r.max.y <= o.min.y || o.max.y <= r.min.y;
+            };
+            for (const HudButton& other : buttons)
+                if (&other != &b) EXPECT_TRUE(apart(rectOf(e, other.name))) << b.name << " overlaps " << other.name << " on " << screen;
+            // The bike's speed readout is drawn at fixed screen fractions in the bottom right
+            // (its "REAR" line just below): 120 x 80 px from (0.875 w, 0.9 h) down from the top.
+            const UiRect readout{Vec2(0.875f * w, 0.1f * h - 80.0f - 20.0f), Vec2(0.875f * w + 120.0f, 0.1f * h)};
+            EXPECT_TRUE(apart(readout)) << b.name << " covers the speed readout on " << screen;
             std::vector<UiHit> hits;
             e.ui().raycast(e.scene(), r.center(), hits);
             ASSERT_FALSE(hits.empty()) << b.name << " on " << screen;
