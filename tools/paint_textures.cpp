@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::pair<const char*, std::function<Image()>> pictures[] = {
-        {"Bikes/paint_city.png", [] { return plainPaint({0.12f, 0.55f, 0.45f, 1}); }},
+        {"Bikes/paint_city.png", [] { return plainPaint({0.12f, 0.45f, 0.7f, 1}); }},
         {"Bikes/paint_mountain.png", [] { return plainPaint({0.85f, 0.42f, 0.1f, 1}); }},
         {"Bikes/paint_racer.png", [] { return plainPaint({0.75f, 0.08f, 0.12f, 1}); }},
         {"Skins/skin1.png", sunsetSkin},
