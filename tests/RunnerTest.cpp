@@ -38,7 +38,8 @@ TEST(Runner, RunningOutOfTimeOpensTheFailMenuExactlyOnce) {
 
 TEST(Runner, SettingsWrittenInOneRunAreReadInTheNext) {
     TempDir data;
-    auto first = runGame({"--headless", "--seconds", "0.1", "--data-dir", data.path().string()},
+    // Written in the ride, where no first-run set-up of the menu resets the switches.
+    auto first = runGame({"--headless", "--scene", "1", "--seconds", "0.1", "--data-dir", data.path().string()},
                          "0 pref score 900\n0 pref speedbike1 0.4\n0 pref music 1\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     auto second = runGame({"--headless", "--scene", "1", "--seconds", "0.1", "--log", "-", "--dump-state", "--data-dir",
