@@ -7,6 +7,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/menus/UIManager.h"
 #include "game/state/Constants.h"
+#include "game/state/GameReadouts.h"
 #include "game/state/SettingsKeys.h"
 
 namespace game {
@@ -59,6 +60,25 @@ void setShown(const engine::Handle<engine::Object>& o, bool on) {
 void clickSound() {
     if (UIManager::Instance) UIManager::Instance->btnsound();
 }
+
+bool shown(const engine::Handle<engine::Object>& o) { return o && o->activeInHierarchy(); }
+
+std::string firstChildText(const engine::Handle<engine::Object>& o) {
+    engine::Transform* c = o ? o->transform().child(0) : nullptr;
+    auto* t = c ? c->object().getComponent<engine::Text>() : nullptr;
+    return t ? t->text : std::string();
+}
+
+// The garage as the player sees it, for the runner's state dump.
+[[maybe_unused]] const bool garageReadout = addReadout("garage", [](engine::Engine& e) -> nlohmann::json {
+    auto* g = e.hasScene() ? e.scene().findObjectOfType<CarSelection>() : nullptr;
+    if (!g) return nullptr;
+    return {{"bike", Constants::currentcar}, {"coins", g->score ? g->score->text : ""},
+            {"buy", shown(g->buybutton)}, {"buyLabel", firstChildText(g->buybutton)}, {"next", shown(g->nextbutton)},
+            {"lock", shown(g->lockbutton)}, {"price", shown(g->scorebg) ? firstChildText(g->scorebg) : ""},
+            {"speed", g->speedslider ? g->speedslider->value() : 0.0f},
+            {"brake", g->brakeslider ? g->brakeslider->value() : 0.0f}};
+});
 
 template <class T>
 const T* entry(const std::vector<T>& v, int i) {

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/menus/StoreLinks.h"
 #include "game/menus/UIManager.h"
+#include "game/state/GameReadouts.h"
 #include "game/state/SettingsKeys.h"
 
 namespace game {
@@ -41,6 +42,21 @@ ENGINE_REGISTER(MainMenu, "MainMenu") {
 }
 
 namespace {
+bool shown(const engine::Handle<engine::Object>& o) { return o && o->activeInHierarchy(); }
+
+std::string sprite(const engine::Handle<engine::Object>& button) {
+    auto* image = button ? button->getComponent<engine::Image>() : nullptr;
+    return image ? image->sprite : std::string();
+}
+
+// What the main menu shows, for the runner's state dump.
+[[maybe_unused]] const bool menuReadout = addReadout("mainMenu", [](engine::Engine& e) -> nlohmann::json {
+    auto* m = e.hasScene() ? e.scene().findObjectOfType<MainMenu>() : nullptr;
+    if (!m) return nullptr;
+    return {{"mainPanel", shown(m->mainmenupanel)}, {"privacy", shown(m->privacypanel)},
+            {"garage", shown(m->bikeselection)}, {"musicSprite", sprite(m->musicbtn)}, {"soundSprite", sprite(m->soundbtn)}};
+});
+
 void setActive(const engine::Handle<engine::Object>& o, bool on) {
     if (o) o->setActive(on);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/state/Constants.h"
+#include "game/state/GameReadouts.h"
 #include "game/state/SettingsKeys.h"
 
 namespace game {
@@ -27,6 +28,12 @@ ENGINE_REGISTER(scenehandler, "scenehandler") {
 }
 
 namespace {
+[[maybe_unused]] const bool policyReadout = addReadout("privacyPolicy", [](engine::Engine& e) -> nlohmann::json {
+    auto* h = e.hasScene() ? e.scene().findObjectOfType<scenehandler>() : nullptr;
+    if (!h) return nullptr;
+    return h->privacypolicy && h->privacypolicy->activeInHierarchy();
+});
+
 void setActive(const engine::Handle<engine::Object>& o, bool on) {
     if (o) o->setActive(on);
 }
