@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Text.h"
+#include "game/bike/controlHub.h"
 #include "game/menus/LevelClearMenu.h"
 #include "game/menus/LevelFailMenu.h"
 #include "game/menus/PausePanel.h"
@@ -171,6 +172,7 @@ TEST_F(Menus, RespawnPutsARideableBikeOnThePointAndTheClockGoesOn) {
         rb.useGravity = false;
         bike.addComponent<BoxCollider>();
         bike.addComponent<game::playercontrol>();
+        auto& hub = engine.scene().createObject("gameScenario").addComponent<game::controlHub>();
         run(0.1);
         // The crash: thrown forward and tumbling, the controls still held.
         bike.transform().setPosition({30, 0.2f, 70});
@@ -201,7 +203,10 @@ TEST_F(Menus, RespawnPutsARideableBikeOnThePointAndTheClockGoesOn) {
         EXPECT_FALSE(rb.isKinematic());
         EXPECT_TRUE(Constants::respawntriggered);
         EXPECT_EQ(Constants::leveltime[3], 33.5f); // the clock goes on from where it stood
+        // The bike's restart ends the crash; it is let go again after a couple of steps.
+        EXPECT_TRUE(hub.restartBike);
         run(0.1);
+        EXPECT_FALSE(hub.restartBike);
         EXPECT_EQ(engine.scene().find("LevelFailMenu(Clone)"), nullptr);
     }
 }

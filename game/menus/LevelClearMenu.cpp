@@ -6,9 +6,16 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/menus/UIManager.h"
 #include "game/state/Constants.h"
+#include "game/state/GameReadouts.h"
 #include "game/state/SettingsKeys.h"
 
 namespace game {
+
+// The count-up label of an open clear menu, for the runner's state dump.
+[[maybe_unused]] static const bool scoreReadout = addReadout("clearScore", [](engine::Engine& e) -> nlohmann::json {
+    auto* menu = e.hasScene() ? e.scene().findObjectOfType<LevelClearMenu>() : nullptr;
+    return menu && menu->score ? nlohmann::json(menu->score->text) : nlohmann::json(nullptr);
+});
 
 ENGINE_REGISTER(LevelClearMenu, "LevelClearMenu") {
     t.field("score", &LevelClearMenu::score).field("add", &LevelClearMenu::add);

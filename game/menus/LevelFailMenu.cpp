@@ -8,8 +8,16 @@
 #include "game/menus/UIManager.h"
 #include "game/ride/playercontrol.h"
 #include "game/state/Constants.h"
+#include "game/state/GameReadouts.h"
 
 namespace game {
+
+// Whether an open fail menu offers Respawn, for the runner's state dump.
+[[maybe_unused]] static const bool respawnReadout = addReadout("respawnOffered", [](engine::Engine& e) -> nlohmann::json {
+    auto* menu = e.hasScene() ? e.scene().findObjectOfType<LevelFailMenu>() : nullptr;
+    if (!menu) return nullptr;
+    return menu->respawnbutton && menu->respawnbutton->activeSelf();
+});
 
 ENGINE_REGISTER(LevelFailMenu, "LevelFailMenu") {
     t.field("respawnbutton", &LevelFailMenu::respawnbutton);

@@ -4,9 +4,17 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/state/GameReadouts.h"
 #include "game/state/SettingsKeys.h"
 
 namespace game {
+
+// The ride music's volume, for the runner's state dump.
+[[maybe_unused]] static const bool musicReadout = addReadout("musicVolume", [](engine::Engine& e) -> nlohmann::json {
+    engine::Object* music = e.hasScene() ? e.scene().findWithTag("menumusic") : nullptr;
+    engine::AudioSource* src = music ? music->getComponent<engine::AudioSource>() : nullptr;
+    return src ? nlohmann::json(src->volume()) : nlohmann::json(nullptr);
+});
 
 void StoredVolumes::applyMusic(engine::Engine& e, engine::AudioSource* music) {
     const int stored = e.settings().getInt(keys::music);

@@ -9,13 +9,35 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/bike/controlHub.h"
 #include "game/menus/UIManager.h"
 #include "game/state/Constants.h"
+#include "game/state/GameReadouts.h"
 
 namespace game {
 
 using engine::Collider;
 using engine::Object;
+
+// The course as the runner's state dump shows it: checkpoints still to pass and where each
+// traffic object stands.
+[[maybe_unused]] static const bool courseReadout = addReadout("course", [](engine::Engine& e) -> nlohmann::json {
+    if (!e.hasScene()) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    auto* course = e.scene().findObjectOfType<playercontrol>();
+    out["totalcheckpoint"] = course ? nlohmann::json(course->totalcheckpoint) : nlohmann::json(nullptr);
+    nlohmann::json traffic = nlohmann::json::array();
+    std::vector<Object*> cars;
+    e.scene().findAllWithTag("trffic", cars);
+    for (Object* car : cars) {
+        const engine::Vec3 p = car->transform().position();
+        auto* mover = car->getComponent<engine::PathMover>();
+        traffic.push_back({{"name", car->name()}, {"position", {p.x, p.y, p.z}},
+                           {"paused", mover && mover->isPaused()}, {"moving", mover && mover->isMoving()}});
+    }
+    out["traffic"] = traffic;
+    return out;
+});
 
 ENGINE_REGISTER(playercontrol, "playercontrol") {
     t.field("totalcheckpoint", &playercontrol::totalcheckpoint)
@@ -74,6 +96,7 @@ void playercontrol::start() {
     pickup2 = scene().findWithTag("pickup2");
     once = true;
     oncecircle = false;
+    if (Object* scenario = scene().find("gameScenario")) hub_ = scenario->getComponent<controlHub>();
 
     // The bike starts standing on the road; how high its origin sits there is what a respawn
     // restores. Without ground under it, the road is taken to be at height 0.
@@ -202,7 +225,10 @@ void playercontrol::pickuppointStay(Collider&) {}
 void playercontrol::droppointStay(Collider&) {}
 void playercontrol::passengerZoneLeft(Collider&) {}
 
-void playercontrol::fixedUpdate() {}
+void playercontrol::fixedUpdate() {
+    if (restartSteps_ == 0) return;
+    if (--restartSteps_ == 0 && hub_) hub_->restartBike = false;
+}
 
 void playercontrol::respawned() {
     Constants::hurdle = false;
@@ -210,6 +236,11 @@ void playercontrol::respawned() {
     if (engine::Rigidbody* rb = body()) {
         rb->setVelocity(engine::Vec3(0.0f));
         rb->setAngularVelocity(engine::Vec3(0.0f));
+    }
+    // The restart ends the crash: the bike stands up and drives again, the rider climbs back on.
+    if (hub_) {
+        hub_->restartBike = true;
+        restartSteps_ = 2;
     }
 }
 

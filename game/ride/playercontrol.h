@@ -24,6 +24,8 @@ class Rigidbody;
 
 namespace game {
 
+class controlHub;
+
 class playercontrol : public engine::Behaviour {
 public:
     int totalcheckpoint = 0;
@@ -83,7 +85,10 @@ private:
     Result result_ = Result::None;
     // Height of the bike's origin above the road, so a respawn sets it down on its wheels.
     float rideHeight_ = 0.0f;
-    // Physics steps left during which the bike's restart is held after a respawn.
+    // The controls record whose restart flag puts a crashed bike and rider back together;
+    // it is held for two physics steps after a respawn so the bike's step sees it whichever
+    // of the two behaviours steps first.
+    engine::Handle<controlHub> hub_;
     int restartSteps_ = 0;
     std::minstd_rand birdPick_{20240611u};
 };
