@@ -16,15 +16,16 @@ ContactEvents::ContactEvents() {
     events_.reserve(512);
 }
 
-void ContactEvents::touch(Collider& a, Collider& b, bool trigger, const Vec3& point, const Vec3& normal,
-                          const Vec3& relativeVelocity) {
+void ContactEvents::touch(Collider& a, Collider& b, bool trigger, float distance, const Vec3& point,
+                          const Vec3& normal, const Vec3& relativeVelocity) {
+    if (distance > keepDistance) return;
     Pair p;
     const bool swap = b.serial() < a.serial();
     p.a = swap ? b.serial() : a.serial();
     p.b = swap ? a.serial() : b.serial();
     p.ca = Handle<Collider>(swap ? &b : &a);
     p.cb = Handle<Collider>(swap ? &a : &b);
-    p.order = static_cast<unsigned>(touching_.size());
+    p.distance = distance;
     p.trigger = trigger;
     p.point = point;
     p.normal = swap ? -normal : normal;
@@ -34,7 +35,7 @@ void ContactEvents::touch(Collider& a, Collider& b, bool trigger, const Vec3& po
 
 void ContactEvents::endStep() {
     std::sort(touching_.begin(), touching_.end(), [](const Pair& x, const Pair& y) {
-        return x.sameAs(y) ? x.order < y.order : x.before(y);
+        return x.sameAs(y) ? x.distance < y.distance : x.before(y);
     });
     touching_.erase(std::unique(touching_.begin(), touching_.end(), [](const Pair& x, const Pair& y) { return x.sameAs(y); }),
                     touching_.end());
@@ -53,7 +54,9 @@ void ContactEvents::dispatch() {
         if (j == touching_.size() || (i < active_.size() && active_[i].before(touching_[j]))) {
             events_.push_back({Kind::Exit, active_[i++]});
         } else if (i == active_.size() || touching_[j].before(active_[i])) {
-            events_.push_back({Kind::Enter, touching_[j++]});
+            // Near but not yet touching: not a beginning.
+            if (touching_[j].distance <= touchDistance) events_.push_back({Kind::Enter, touching_[j]});
+            ++j;
         } else {
             if (touching_[j].trigger) events_.push_back({Kind::Stay, touching_[j]});
             ++i, ++j;

@@ -16,10 +16,15 @@ class ContactEvents {
 public:
     ContactEvents();
 
-    // Collecting one step's touching pairs. `normal` points from b toward a; `relativeVelocity`
-    // is a's velocity minus b's at the point.
+    // A pair begins to touch within `touchDistance` and goes on touching while it stays within
+    // `keepDistance`, so that a body resting on another does not flicker in and out.
+    static constexpr float touchDistance = 0.002f;
+    static constexpr float keepDistance = 0.02f;
+
+    // Collecting one step's pairs with their closest points. `normal` points from b toward a;
+    // `relativeVelocity` is a's velocity minus b's at the point.
     void beginStep() { touching_.clear(); }
-    void touch(Collider& a, Collider& b, bool trigger, const Vec3& point, const Vec3& normal,
+    void touch(Collider& a, Collider& b, bool trigger, float distance, const Vec3& point, const Vec3& normal,
                const Vec3& relativeVelocity);
     void endStep();
 
@@ -34,7 +39,7 @@ public:
 private:
     struct Pair {
         unsigned a = 0, b = 0; // serials, a < b
-        unsigned order = 0;    // arrival within the step, to keep the first contact of a pair
+        float distance = 0.0f; // closest approach within the step
         Handle<Collider> ca, cb;
         bool trigger = false;
         Vec3 point{0.0f}, normal{0.0f}, relativeVelocity{0.0f};

@@ -50,9 +50,17 @@ void relativePlacement(const Transform& t, const Transform* ancestor, Pose& pose
     }
 }
 
-PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o), core(std::make_unique<BulletCore>()) {
-    core->world.setGravity(toBt(gravity));
-    core->world.setForceUpdateAllAabbs(false);
+BulletCore::BulletCore(const Vec3& gravity) {
+    world.setGravity(toBt(gravity));
+    // Static colliders only move when we move them, and then we update them ourselves.
+    world.setForceUpdateAllAabbs(false);
+    // Penetration is resolved by position alone, never by added velocity: a landing does not
+    // bounce back out of the ground.
+    world.getSolverInfo().m_splitImpulse = 1;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+}
+
+PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o), core(std::make_unique<BulletCore>(gravity)) {
     bodies.reserve(64);
     colliders.reserve(1024);
     wheels.reserve(16);
@@ -73,9 +81,7 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 void PhysicsWorldImpl::resetIfEmpty() {
     // A fresh Bullet world for every scene, so that a level plays the same however it was reached.
     if (!touchedSinceEmpty || !bodies.empty() || !colliders.empty()) return;
-    core = std::make_unique<BulletCore>();
-    core->world.setGravity(toBt(gravity));
-    core->world.setForceUpdateAllAabbs(false);
+    core = std::make_unique<BulletCore>(gravity);
     events.clear();
     touchedSinceEmpty = false;
 }

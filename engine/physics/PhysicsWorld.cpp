@@ -9,12 +9,6 @@
 
 namespace engine {
 
-namespace {
-// A pair touches when Bullet's closest points are this near (m); margins keep resting
-// contacts a hair apart.
-constexpr float kTouchDistance = 0.002f;
-} // namespace
-
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<PhysicsWorldImpl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -150,6 +144,10 @@ void PhysicsWorldImpl::subStep(float h, int index) {
         if (bp->kinematic)
             for (ColliderSlot* s : bp->triggers) placeBodyTrigger(*s, bp->motion->to);
     for (WheelCollider* wheel : wheelPass) wheel->simulate(owner, h);
+    for (auto& bp : bodies) {
+        bp->linearBefore = bp->body->getLinearVelocity();
+        bp->angularBefore = bp->body->getAngularVelocity();
+    }
     world().stepSimulation(h, 0, h);
 
     // Pairs touching in this sub-step.
@@ -160,11 +158,11 @@ void PhysicsWorldImpl::subStep(float h, int index) {
         const int n = pm.getNumContacts();
         int deepest = -1;
         for (int k = 0; k < n; ++k)
-            if (pm.getContactPoint(k).getDistance() <= kTouchDistance &&
-                (deepest < 0 || pm.getContactPoint(k).getDistance() < pm.getContactPoint(deepest).getDistance()))
+            if (deepest < 0 || pm.getContactPoint(k).getDistance() < pm.getContactPoint(deepest).getDistance())
                 deepest = k;
         if (deepest < 0) continue;
         const btManifoldPoint& cp = pm.getContactPoint(deepest);
+        if (cp.getDistance() > ContactEvents::keepDistance) continue;
         ColliderSlot* a = slotOf(pm.getBody0(), cp.m_index0);
         ColliderSlot* b = slotOf(pm.getBody1(), cp.m_index1);
         if (!a || !b || a == b) continue;
@@ -173,12 +171,14 @@ void PhysicsWorldImpl::subStep(float h, int index) {
         Vec3 relative(0.0f);
         if (!trigger) {
             auto velocityAt = [](const btCollisionObject* o, const btVector3& p) {
-                const btRigidBody* rbody = btRigidBody::upcast(o);
-                return rbody ? rbody->getVelocityInLocalPoint(p - rbody->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+                if (o->getUserIndex() != kOwnsBody) return btVector3(0, 0, 0);
+                const auto* slot = static_cast<const BodySlot*>(o->getUserPointer());
+                const btVector3 arm = p - slot->body->getCenterOfMassPosition();
+                return slot->linearBefore + slot->angularBefore.cross(arm);
             };
             relative = toVec(velocityAt(pm.getBody0(), cp.getPositionWorldOnA()) - velocityAt(pm.getBody1(), cp.getPositionWorldOnB()));
         }
-        events.touch(*a->collider, *b->collider, trigger, toVec(cp.getPositionWorldOnB()), toVec(cp.m_normalWorldOnB), relative);
+        events.touch(*a->collider, *b->collider, trigger, cp.getDistance(), toVec(cp.getPositionWorldOnB()), toVec(cp.m_normalWorldOnB), relative);
     }
 }
 

@@ -65,12 +65,15 @@ struct BodySlot {
     Pose previous, current;            // object placement after the last two steps
     unsigned stamp = ~0u;              // transform change count after our own last write
     bool kinematic = false;
-    bool compoundChanged = false;
+    // Velocities going into the current sub-step: a collision reports the speed of the impact,
+    // not what is left after the contact took it away.
+    btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};
 
     Pose objectPose() const; // from Bullet's centre-of-mass transform
 };
 
 struct BulletCore {
+    explicit BulletCore(const Vec3& gravity);
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

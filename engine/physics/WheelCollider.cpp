@@ -98,6 +98,7 @@ void FieldCodec<WheelFrictionCurve>::read(const Json& j, WheelFrictionCurve& v, 
 }
 
 float WheelCollider::rpm() const { return spin_ * 60.0f / (2.0f * 3.14159265358979f); }
+void WheelCollider::setRpm(float r) { spin_ = r * (2.0f * 3.14159265358979f) / 60.0f; }
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
     if (!grounded_) return false;

@@ -38,8 +38,10 @@ public:
     float brakeTorque = 0.0f;        // N·m, never negative in effect
     float steerAngle = 0.0f;         // degrees about the wheel's up axis, positive to the right
 
-    // Revolutions per minute, positive rolling forward.
+    // Revolutions per minute, positive rolling forward. Setting it spins the wheel up or stops
+    // it at once (a restart, a respawn).
     float rpm() const;
+    void setRpm(float revolutionsPerMinute);
     bool isGrounded() const { return grounded_; }
     // False (and the record untouched) when the wheel is in the air.
     bool getGroundHit(WheelHit& hit) const;
