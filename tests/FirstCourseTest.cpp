@@ -97,6 +97,9 @@ TEST_F(FirstCourse, HasTheCourseItsRiderNeeds) {
     EXPECT_EQ(course->totalcheckpoint, parent->transform().childCount());
     EXPECT_TRUE(course->fl);
     EXPECT_GE(course->birdssounds.size(), 3u);
+    // The HUD's flip button waits hidden until a flip trigger offers it.
+    ASSERT_TRUE(course->flipbutton);
+    EXPECT_FALSE(course->flipbutton->activeSelf());
 }
 
 TEST_F(FirstCourse, AFairRiderClearsItInTime) {
@@ -106,7 +109,7 @@ TEST_F(FirstCourse, AFairRiderClearsItInTime) {
     ASSERT_NE(course, nullptr);
     const int checkpoints = course->totalcheckpoint;
     double lastCheckpointAt = -1.0, clearedAt = -1.0;
-    bool carWaited = false;
+    bool carWaited = false, flipShown = false, birdsSang = false;
     for (int frame = 0; frame < 60 * 60 && clearedAt < 0; ++frame) {
         const int before = Constants::checkpointcounter;
         ride();
@@ -114,12 +117,17 @@ TEST_F(FirstCourse, AFairRiderClearsItInTime) {
         if (Constants::checkpointcounter != before && Constants::checkpointcounter == checkpoints)
             lastCheckpointAt = engine.time().time;
         if (auto* mover = car->getComponent<PathMover>(); mover && mover->isPaused()) carWaited = true;
+        flipShown = flipShown || (course->flipbutton && course->flipbutton->activeSelf());
+        birdsSang = birdsSang || (course->audio && course->audio->isPlaying());
         if (engine.scene().find("LevelClearMenu(Clone)")) clearedAt = engine.time().time;
     }
     engine.frame(1 / 60.0f); // the menu starts in the frame after it was opened
     ASSERT_GT(clearedAt, 0.0) << "not cleared; checkpoints passed: " << Constants::checkpointcounter
                               << ", bike at " << bike->transform().position().x << ", " << bike->transform().position().z;
     EXPECT_EQ(Constants::checkpointcounter, checkpoints);
+    EXPECT_TRUE(flipShown);
+    EXPECT_TRUE(birdsSang);
+    EXPECT_TRUE(Constants::treefall);
     EXPECT_LT(clearedAt, 60.0);
     EXPECT_GT(Constants::leveltime[0], 1.0f);
     // The last checkpoint lies before the parking area; the clear comes a second after it.
