@@ -144,6 +144,9 @@ void PhysicsWorldImpl::subStep(float h, int index) {
         if (bp->kinematic)
             for (ColliderSlot* s : bp->triggers) placeBodyTrigger(*s, bp->motion->to);
     for (WheelCollider* wheel : wheelPass) wheel->simulate(owner, h);
+    // Wheels on one body push each other's contacts: two more passes settle what holds.
+    for (int pass = 0; pass < 2; ++pass)
+        for (WheelCollider* wheel : wheelPass) wheel->refineGrip();
     for (auto& bp : bodies) {
         bp->linearBefore = bp->body->getLinearVelocity();
         bp->angularBefore = bp->body->getAngularVelocity();

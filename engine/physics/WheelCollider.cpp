@@ -54,11 +54,15 @@ void refuseUnknown(const Json& j, std::initializer_list<const char*> keys, Build
 // The tyre impulse J (along the slip) for a sliding speed `slip` that J reduces by `perImpulse`
 // for each N·s: the tyre holds (J cancels the slip) up to the curve's extremum; past it the
 // tyre slides and J = load impulse × curve(slip left after J), solved by halving.
-float tyreImpulse(float slip, float perImpulse, float loadImpulse, const WheelFrictionCurve& curve) {
-    if (slip == 0.0f || loadImpulse <= 0.0f || perImpulse <= 0.0f) return 0.0f;
+float tyreImpulse(float slip, float perImpulse, float loadImpulse, const WheelFrictionCurve& curve, bool& sticks) {
+    sticks = false;
+    if (loadImpulse <= 0.0f || perImpulse <= 0.0f) return 0.0f;
     const float stick = slip / perImpulse;
     const float peak = loadImpulse * curve.extremumValue * curve.stiffness;
-    if (std::abs(stick) <= peak) return stick;
+    if (std::abs(stick) <= peak) {
+        sticks = true;
+        return stick;
+    }
     const float s = std::abs(slip);
     float lo = 0.0f, hi = std::abs(stick);
     for (int i = 0; i < 20; ++i) {
@@ -145,6 +149,7 @@ void WheelCollider::roll(float h, float drive) {
 }
 
 void WheelCollider::simulate(PhysicsWorld& world, float h) {
+    grip_.active = false;
     Rigidbody* rb = body_.get();
     btRigidBody* body = rb ? rb->bulletBody() : nullptr;
     if (!body) {
@@ -170,16 +175,21 @@ void WheelCollider::simulate(PhysicsWorld& world, float h) {
     const Vec3 n = ground.normal;
     const Vec3 at = wheelCenter_ - up * (radius - forceAppPointDistance);
     const bool moves = !body->isStaticOrKinematicObject();
-    auto velocityAt = [&] {
+    // The tyre works against the velocity the sub-step is about to reach: gravity and the
+    // step's forces are integrated after the wheels, and a brake left to undo them a sub-step
+    // late lets a parked bike creep downhill.
+    const Vec3 ahead = moves ? (toVec(body->getTotalForce()) * body->getInvMass() + toVec(body->getGravity())) * h : Vec3(0.0f);
+    auto velocityNow = [&] {
         Vec3 v = toVec(body->getVelocityInLocalPoint(toBt(at) - body->getCenterOfMassPosition()));
         if (ground.rigidbody) v -= ground.rigidbody->pointVelocity(ground.point);
         return v;
     };
+    auto velocityAt = [&] { return velocityNow() + ahead; };
 
     // Suspension: the spring from the compression, the damper from how fast the mount comes
     // down (not from the cast, which jumps at seams), pushing along the ground's normal.
     const float compression = suspensionDistance - (ground.distance - kCastLift);
-    const float rate = -glm::dot(velocityAt(), up);
+    const float rate = -glm::dot(velocityNow(), up);
     const float rest = (1.0f - suspensionSpring.targetPosition) * suspensionDistance;
     float load = suspensionSpring.spring * (compression - rest) + suspensionSpring.damper * rate;
     if (compression > suspensionDistance)
@@ -207,40 +217,95 @@ void WheelCollider::simulate(PhysicsWorld& world, float h) {
     const float loadImpulse = load * h;
 
     // Along the tyre: wheel spin, brake and grip solved together for this sub-step.
-    const float inertia = std::max(1e-4f, 0.5f * mass * radius * radius);
-    const float perBody = moves ? body->computeImpulseDenominator(toBt(at), toBt(forward)) : 0.0f;
+    Grip& g = grip_;
+    g.body = moves ? body : nullptr;
+    g.ground = ground.rigidbody;
+    g.at = at;
+    g.forward = forward;
+    g.side = side;
+    g.ahead = ahead;
+    g.inertia = std::max(1e-4f, 0.5f * mass * radius * radius);
+    g.perBody = moves ? body->computeImpulseDenominator(toBt(at), toBt(forward)) : 0.0f;
+    g.perBodySide = moves ? body->computeImpulseDenominator(toBt(at), toBt(side)) : 0.0f;
+    g.peak = loadImpulse * forwardFriction.extremumValue * forwardFriction.stiffness;
+    g.peakSide = loadImpulse * sidewaysFriction.extremumValue * sidewaysFriction.stiffness;
+    g.brakeLimit = h * std::max(0.0f, brakeTorque);
     const float along = glm::dot(velocityAt(), forward);
-    float spin = (spin_ + h * motorTorque / inertia) / (1.0f + h * spinDamping() / inertia);
-    const float brakeLimit = h * std::max(0.0f, brakeTorque);
-    bool held = false;
+    float spin = (spin_ + h * motorTorque / g.inertia) / (1.0f + h * spinDamping() / g.inertia);
+    g.driven = spin;
+    g.held = false;
     float impulse = 0.0f;
-    if (brakeLimit > 0.0f) {
+    if (g.brakeLimit > 0.0f) {
         // First as if the brake holds the wheel still; the brake impulse that takes must be within its torque.
-        impulse = tyreImpulse(-along, perBody, loadImpulse, forwardFriction);
-        const float needed = impulse * radius - spin * inertia;
-        if (std::abs(needed) <= brakeLimit) {
-            held = true;
+        impulse = tyreImpulse(-along, g.perBody, loadImpulse, forwardFriction, g.sticks);
+        const float needed = impulse * radius - spin * g.inertia;
+        if (std::abs(needed) <= g.brakeLimit) {
+            g.held = true;
             spin = 0.0f;
         } else {
-            spin += std::clamp(needed, -brakeLimit, brakeLimit) / inertia;
+            spin += std::clamp(needed, -g.brakeLimit, g.brakeLimit) / g.inertia;
         }
     }
-    if (!held) {
-        impulse = tyreImpulse(spin * radius - along, radius * radius / inertia + perBody, loadImpulse, forwardFriction);
-        spin -= impulse * radius / inertia;
+    if (!g.held) {
+        impulse = tyreImpulse(spin * radius - along, radius * radius / g.inertia + g.perBody, loadImpulse, forwardFriction, g.sticks);
+        spin -= impulse * radius / g.inertia;
     }
     spin_ = spin;
+    g.impulse = impulse;
     if (moves) push(*body, ground.rigidbody, forward * impulse, at);
 
     // Across the tyre.
-    const float perBodySide = moves ? body->computeImpulseDenominator(toBt(at), toBt(side)) : 0.0f;
     const float across = glm::dot(velocityAt(), side);
-    const float sideImpulse = tyreImpulse(-across, perBodySide, loadImpulse, sidewaysFriction);
-    if (moves) push(*body, ground.rigidbody, side * sideImpulse, at);
+    g.sideImpulse = tyreImpulse(-across, g.perBodySide, loadImpulse, sidewaysFriction, g.sidesSticks);
+    if (moves) push(*body, ground.rigidbody, side * g.sideImpulse, at);
+    g.active = moves;
 
-    const Vec3 after = velocityAt();
-    hit_.forwardSlip = spin_ * radius - glm::dot(after, forward);
-    hit_.sidewaysSlip = glm::dot(after, side);
+    recordSlip();
+}
+
+Vec3 WheelCollider::Grip::velocity() const {
+    Vec3 v = toVec(body->getVelocityInLocalPoint(toBt(at) - body->getCenterOfMassPosition())) + ahead;
+    if (ground) v -= ground->pointVelocity(at);
+    return v;
+}
+
+void WheelCollider::recordSlip() {
+    if (!grip_.body) return;
+    const Vec3 v = grip_.velocity();
+    hit_.forwardSlip = spin_ * radius - glm::dot(v, grip_.forward);
+    hit_.sidewaysSlip = glm::dot(v, grip_.side);
+}
+
+void WheelCollider::refineGrip() {
+    // Where the tyre holds, the other wheels' pushes of this sub-step may have left some sliding
+    // at this one: take it up, within the same grip and brake limits.
+    Grip& g = grip_;
+    if (!g.active || !g.body) return;
+    if (g.sticks) {
+        const float along = glm::dot(g.velocity(), g.forward);
+        if (g.held) {
+            const float total = g.impulse - along / g.perBody;
+            if (std::abs(total) <= g.peak && std::abs(total * radius - g.driven * g.inertia) <= g.brakeLimit) {
+                push(*g.body, g.ground, g.forward * (total - g.impulse), g.at);
+                g.impulse = total;
+            }
+        } else {
+            const float more = (spin_ * radius - along) / (radius * radius / g.inertia + g.perBody);
+            if (std::abs(g.impulse + more) <= g.peak) {
+                push(*g.body, g.ground, g.forward * more, g.at);
+                spin_ -= more * radius / g.inertia;
+                g.impulse += more;
+            }
+        }
+    }
+    if (g.sidesSticks) {
+        const float more = -glm::dot(g.velocity(), g.side) / g.perBodySide;
+        if (std::abs(g.sideImpulse + more) <= g.peakSide) {
+            push(*g.body, g.ground, g.side * more, g.at);
+            g.sideImpulse += more;
+        }
+    }
+    recordSlip();
 }
 
 } // namespace engine

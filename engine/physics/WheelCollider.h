@@ -13,6 +13,8 @@
 #include "engine/physics/WheelFrictionCurve.h"
 #include "engine/physics/WheelHit.h"
 
+class btRigidBody;
+
 namespace engine {
 
 class Rigidbody;
@@ -52,15 +54,29 @@ public:
     // Called by the world: once before a step's sub-steps, then in each sub-step of `h` seconds.
     void prepareStep();
     void simulate(PhysicsWorld& world, float h);
+    void refineGrip();
 
 protected:
     void onActivated() override;
     void onDeactivated() override;
 
 private:
+    // The tyre's contact in the current sub-step, kept for the refining passes.
+    struct Grip {
+        bool active = false, held = false, sticks = false, sidesSticks = false;
+        btRigidBody* body = nullptr;
+        Rigidbody* ground = nullptr;
+        Vec3 at{0.0f}, forward{0.0f}, side{0.0f}, ahead{0.0f};
+        float inertia = 1.0f, perBody = 0.0f, perBodySide = 0.0f, peak = 0.0f, peakSide = 0.0f;
+        float brakeLimit = 0.0f, driven = 0.0f, impulse = 0.0f, sideImpulse = 0.0f;
+        Vec3 velocity() const;
+    };
+
     void roll(float h, float driveImpulse);
     float spinDamping() const;
+    void recordSlip();
 
+    Grip grip_;
     Handle<Rigidbody> body_;
     Vec3 mount_{0.0f};   // wheel centre at full compression, in the body object's frame
     Quat mountRotation_{1, 0, 0, 0};
