@@ -94,7 +94,9 @@ TEST_F(CourseRun, AHurdleSlowsTimeThenFailsTheRideAndNoLongerStopsTheBike) {
     EXPECT_EQ(open(failed, "LevelFailMenu"), 1) << failed.dump["roots"];
     EXPECT_EQ(failed.dump["timeScale"], 0.0);
     EXPECT_EQ(failed.dump["respawnOffered"], true);
-    EXPECT_GT(z(failed), 3.5) << "the barrier at z = 3 still holds the bike";
+    // The barrier's near face is at z = 2.75 and the bike's front 0.9 m ahead of its origin: a
+    // barrier that still stood would hold the origin below 1.9.
+    EXPECT_GT(z(failed), 2.6) << "the barrier still holds the bike";
 }
 
 TEST_F(CourseRun, RespawnPutsARideableBikeBackOnTheLastCheckpoint) {

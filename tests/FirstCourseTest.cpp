@@ -61,7 +61,7 @@ protected:
         // A car that has stopped for the rider lets the rider go first.
         const Vec3 c = car->transform().position();
         const auto* mover = car->getComponent<PathMover>();
-        const bool carInCrossing = std::abs(c.z - 105.0f) < 4.0f && !(mover && mover->isPaused());
+        const bool carInCrossing = c.z > 96.0f && c.z < 110.0f && !(mover && mover->isPaused());
         const bool beforeCrossing = p.x > 28.0f && p.x < 43.0f && std::abs(p.z - 105.0f) < 6.0f;
         const bool wait = carInCrossing && beforeCrossing;
         // Waiting is braking to a stop and then letting go: a brake held at rest backs the bike
