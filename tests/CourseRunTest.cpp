@@ -14,7 +14,8 @@ namespace {
 
 // Level 2: four checkpoints in a row, then the parking area. Level 3: a parking area after one
 // checkpoint of four and another after two. Level 4: a checkpoint, then a barrier across the
-// road. Level 5: a car whose trigger reaches over the bike at the start.
+// road. Level 5: a car whose trigger reaches over the bike at the start. Level 6: a
+// hurdle-tagged patch lying flat on the road.
 class CourseRun : public ::testing::Test {
 protected:
     RunResult ride(int level, double seconds, const std::string& script, bool log = false) {
@@ -97,6 +98,13 @@ TEST_F(CourseRun, AHurdleSlowsTimeThenFailsTheRideAndNoLongerStopsTheBike) {
     // The barrier's near face is at z = 2.75 and the bike's front 0.9 m ahead of its origin: a
     // barrier that still stood would hold the origin below 1.9.
     EXPECT_GT(z(failed), 2.6) << "the barrier still holds the bike";
+}
+
+TEST_F(CourseRun, TheFrontWheelOnAHurdleSurfaceOnlyMarksTheHurdle) {
+    RunResult r = ride(6, 6, kPedal);
+    EXPECT_TRUE(r.dump["constants"]["hurdle"].get<bool>());
+    EXPECT_EQ(r.dump["timeScale"], 1.0);
+    EXPECT_EQ(open(r, "LevelFailMenu"), 0) << r.dump["roots"];
 }
 
 TEST_F(CourseRun, RespawnPutsARideableBikeBackOnTheLastCheckpoint) {
