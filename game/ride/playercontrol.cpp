@@ -221,6 +221,9 @@ void playercontrol::onTriggerExit(Collider& other) {
     if (volume.compareTag("pickuppoint") || volume.compareTag("droppoint")) passengerZoneLeft(other);
 }
 
+// PASSENGER ERRAND: the pick-up point and the drop zone reach the course logic through these
+// three; the errand itself (the fill circle, the figures walking up, the drop-off) plugs in
+// here. Until it does, the two points ask nothing of the rider.
 void playercontrol::pickuppointStay(Collider&) {}
 void playercontrol::droppointStay(Collider&) {}
 void playercontrol::passengerZoneLeft(Collider&) {}
