@@ -243,11 +243,38 @@ TEST_F(GameMenus, AChosenLevelLoadsThatLevelsCourseWithTheChosenBike) {
     }
 }
 
+TEST_F(GameMenus, BackFromTheModesGivesAWorkingMainMenuAgain) {
+    open();
+    click(e, "MenuCanvas/MainPanel/Play");
+    frames(1);
+    click(e, "MenuCanvas/Garage/Right");
+    click(e, "MenuCanvas/Garage/Left");
+    click(e, "MenuCanvas/Garage/Next");
+    frames(1);
+    ASSERT_EQ(e.scene().find("MenuCanvas"), nullptr);
+    click(e, "GameMode(Clone)/Back");
+    frames(1);
+    ASSERT_NE(e.scene().find("MainMenu(Clone)"), nullptr);
+    EXPECT_NE(e.scene().findWithTag("MainMenu"), nullptr); // the camera circles again
+    click(e, "MainMenu(Clone)/MainPanel/Play");
+    frames(1);
+    EXPECT_EQ(e.scene().findWithTag("MainMenu"), nullptr);
+    click(e, "MainMenu(Clone)/Garage/Right");
+    EXPECT_EQ(Constants::currentcar, 1);
+    EXPECT_TRUE(at(e, "MainMenu(Clone)/Garage/Buy").activeSelf());
+    // Back hides the bike display it found by its tag, and Play shows it again.
+    click(e, "MainMenu(Clone)/Garage/Back");
+    EXPECT_EQ(e.scene().findWithTag("cars"), nullptr);
+    click(e, "MainMenu(Clone)/MainPanel/Play");
+    frames(1);
+    EXPECT_NE(e.scene().findWithTag("cars"), nullptr);
+}
+
 TEST(MenuRun, AFreshInstallReachesLevelOneOnBikeOneThroughTheMenusButtons) {
     MenuButtons b;
     TempDir data;
-    const std::string script = b.accepts(0.3) + press(1.0, *b.play) + press(1.6, *b.next) + press(2.2, *b.mode2) +
-                               press(2.8, *b.level1);
+    const std::string script = b.accepts(0.3) + press(0.8, *b.sound) + press(1.0, *b.play) + press(1.6, *b.next) +
+                               press(2.2, *b.mode2) + press(2.8, *b.level1);
     const auto r = runGame({"--headless", "--data-dir", data.path().string(), "--seconds", "4", "--dump-state"}, script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.dump["scene"], 1) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
@@ -259,6 +286,9 @@ TEST(MenuRun, AFreshInstallReachesLevelOneOnBikeOneThroughTheMenusButtons) {
     const auto& roots = r.dump["roots"];
     EXPECT_NE(std::find(roots.begin(), roots.end(), "bike1(Clone)"), roots.end()) << roots.dump();
     EXPECT_NE(std::find(roots.begin(), roots.end(), "Level01(Clone)"), roots.end()) << roots.dump();
+    // Sound switched off in the menu stays off in the ride.
+    EXPECT_EQ(r.dump["settings"]["Sound"], 1);
+    EXPECT_EQ(r.dump["listenerVolume"], 0.0);
 }
 
 TEST(MenuRun, SwitchesAcceptancesCoinsBikesAndUpgradesSurviveARelaunch) {
