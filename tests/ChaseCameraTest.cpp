@@ -125,3 +125,18 @@ TEST_F(ChaseCamera, ThePositionFollowerCopiesPositionOnly) {
     EXPECT_NEAR(glm::length(p - Vec3(4, 1, 9)), 0.0f, 1e-5);
     EXPECT_NEAR(std::abs(glm::dot(shadow.transform().rotation(), turn)), 1.0f, 1e-6);
 }
+
+TEST_F(ChaseCamera, ARespawnBringsBackTheFollowViewAndItsFieldOfView) {
+    Camera* lens = cam->getComponent<Camera>();
+    lens->fieldOfView = 60.0f;
+    for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60);
+    Constants::hurdle = true;
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(lens->fieldOfView, 30.0f);
+    Constants::hurdle = false; // the fail menu's Respawn clears the crash
+    for (int i = 0; i < 600; ++i) engine.frame(1.0f / 60);
+    EXPECT_EQ(lens->fieldOfView, 60.0f);
+    const Vec3 p = cam->transform().position();
+    EXPECT_NEAR(p.y, 5.0f, 1e-2f);
+    EXPECT_NEAR(p.z, -10.0f, 1e-2f);
+}

@@ -10,7 +10,8 @@ namespace engine {
 ENGINE_REGISTER(Image, "Image") {
     t.base<Graphic>();
     t.field("sprite", &Image::sprite)
-        .field("type", &Image::type)
+        // "type" names the component itself in content files.
+        .field("imageType", &Image::type)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("preserveAspect", &Image::preserveAspect)

@@ -7,6 +7,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/menus/StoredVolumes.h"
 #include "game/menus/UIManager.h"
 #include "game/state/Constants.h"
 #include "game/state/GameReadouts.h"
@@ -60,23 +61,9 @@ void GameManager::start() {
     Constants::checkpointcounter = 0;
     Constants::leveltime = Constants::levelTimeTable;
 
+    StoredVolumes::applyMusic(engine(), bgmusic.get());
+    StoredVolumes::applySound(engine());
     auto& settings = engine().settings();
-    const int music = settings.getInt(keys::music);
-    if (music == 0) {
-        engine().log().write("volume1");
-        if (bgmusic) bgmusic->setVolume(1.0f);
-    } else if (music == 1) {
-        engine().log().write("volume0");
-        if (bgmusic) bgmusic->setVolume(0.0f);
-    }
-    const int sound = settings.getInt(keys::Sound);
-    if (sound == 0) {
-        engine().log().write("audio0");
-        engine().audio().setListenerVolume(1.0f);
-    } else if (sound == 1) {
-        engine().log().write("audio1");
-        engine().audio().setListenerVolume(0.0f);
-    }
     if (settings.getInt(keys::Mode) == 1)
         if (engine::Object* map = scene().findWithTag("map")) map->setActive(false);
 }

@@ -26,10 +26,17 @@ void SmoothFollow::lateUpdate() {
     }
     const float dt = engine().time().deltaTime;
     engine::Transform& t = *target;
-    if (!Constants::hurdle)
+    engine::Camera* cam = object().getComponent<engine::Camera>();
+    if (!Constants::hurdle) {
+        if (cam && followFieldOfView_ > 0.0f) {
+            cam->fieldOfView = followFieldOfView_;
+            followFieldOfView_ = -1.0f;
+        }
         follow(t, dt);
-    else
+    } else {
+        if (cam && followFieldOfView_ < 0.0f) followFieldOfView_ = cam->fieldOfView;
         circleRider(dt);
+    }
     transform().lookAt(t.position(), engine::Vec3(0, 1, 0));
 }
 

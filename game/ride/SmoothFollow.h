@@ -26,6 +26,8 @@ private:
     void circleRider(float dt);
 
     engine::Handle<engine::Object> biker;
+    // The field of view the follow view had before a crash; a respawn brings it back.
+    float followFieldOfView_ = -1.0f;
 };
 
 } // namespace game
