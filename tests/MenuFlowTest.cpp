@@ -323,3 +323,25 @@ TEST(MenuRun, SwitchesAcceptancesCoinsBikesAndUpgradesSurviveARelaunch) {
     EXPECT_EQ(r2.dump["musicVolume"], 0.0);
     EXPECT_EQ(r2.dump["listenerVolume"], 0.0);
 }
+
+TEST(MenuRun, DraggingOverTheBikeTurnsItWithoutPressingAnything) {
+    MenuButtons b;
+    Object& view = at(b.e, "MenuCanvas/Garage/BikeView");
+    const Vec2 c = screenRectOf(view).center();
+    std::ostringstream drag;
+    drag << "0 pref privacy 1\n0 pref privacypolicy 1\n" << press(0.3, *b.play) << "1.0 pointer down " << c.x << " " << c.y << "\n";
+    // 20 frames of 6 pixels to the right: 120 pixels, 12 units of the axis, 36 degrees.
+    for (int i = 1; i <= 20; ++i) drag << 1.0 + i / 60.0 << " pointer move " << c.x + 6 * i << " " << c.y << "\n";
+    drag << "1.5 pointer up " << c.x + 120 << " " << c.y << "\n";
+    TempDir data;
+    const auto r = runGame({"--headless", "--data-dir", data.path().string(), "--seconds", "2", "--dump-state"}, drag.str());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(r.dump["garage"].is_object()) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+    EXPECT_EQ(r.dump["garage"]["bike"], 0) << "the drag pressed no arrow";
+    // The first 10 pixels only start the drag: the turn follows the movement after it, nose
+    // to the left for a drag to the right.
+    const double before = at(b.e, "Showroom/Bikes/bike1").transform().localEulerAngles().y;
+    const double turned = std::fmod(before - r.dump["garage"]["yaw"].get<double>() + 360.0, 360.0);
+    EXPECT_GT(turned, 25.0);
+    EXPECT_LT(turned, 40.0);
+}

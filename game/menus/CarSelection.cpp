@@ -61,6 +61,11 @@ void clickSound() {
     if (UIManager::Instance) UIManager::Instance->btnsound();
 }
 
+template <class T>
+const T* entry(const std::vector<T>& v, int i) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<size_t>(i)] : nullptr;
+}
+
 bool shown(const engine::Handle<engine::Object>& o) { return o && o->activeInHierarchy(); }
 
 std::string firstChildText(const engine::Handle<engine::Object>& o) {
@@ -73,17 +78,16 @@ std::string firstChildText(const engine::Handle<engine::Object>& o) {
 [[maybe_unused]] const bool garageReadout = addReadout("garage", [](engine::Engine& e) -> nlohmann::json {
     auto* g = e.hasScene() ? e.scene().findObjectOfType<CarSelection>() : nullptr;
     if (!g) return nullptr;
+    const auto* car = entry(g->cars, Constants::currentcar);
+    const float yaw = car && *car ? (*car)->transform().localEulerAngles().y : 0.0f;
     return {{"bike", Constants::currentcar}, {"coins", g->score ? g->score->text : ""},
             {"buy", shown(g->buybutton)}, {"buyLabel", firstChildText(g->buybutton)}, {"next", shown(g->nextbutton)},
             {"lock", shown(g->lockbutton)}, {"price", shown(g->scorebg) ? firstChildText(g->scorebg) : ""},
             {"speed", g->speedslider ? g->speedslider->value() : 0.0f},
-            {"brake", g->brakeslider ? g->brakeslider->value() : 0.0f}};
+            {"brake", g->brakeslider ? g->brakeslider->value() : 0.0f},
+            {"yaw", yaw}};
 });
 
-template <class T>
-const T* entry(const std::vector<T>& v, int i) {
-    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<size_t>(i)] : nullptr;
-}
 } // namespace
 
 bool CarSelection::owned(int bike) const { return engine().settings().getInt(keys::unlockcar(bike)) == bike; }
