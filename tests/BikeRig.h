@@ -44,11 +44,12 @@ public:
     // Puts the bike at a place, heading (degrees about y) and forward speed (m/s), upright.
     void place(const engine::Vec3& p, float heading, float speed) {
         bike->transform().setPositionAndRotation(p, engine::eulerToQuat(engine::Vec3(0, heading, 0)));
-        frames(1);
+        frames(1, engine::Time::fixedDeltaTime); // the step takes the new placement up
         body->setVelocity(bike->transform().forward() * speed);
         body->setAngularVelocity(engine::Vec3(0.0f));
-        const float spin = speed / front->radius;
-        (void)spin;
+        const float rolling = speed / front->radius * 60.0f / (2.0f * 3.14159265f);
+        front->setRpm(rolling);
+        rear->setRpm(rolling);
     }
 
     engine::Vec3 position() const { return body->position(); }

@@ -95,6 +95,10 @@ void bicycle_code::setspeed() {
     engine::SettingsStore& settings = engine().settings();
     frontBrakePower += 1000.0f * settings.getFloat(keys::brakebike(Constants::currentcar));
     speedFactor_ = 1.0f + speedUpgradeGain * settings.getFloat(keys::speedbike(Constants::currentcar));
+    if (WheelCollider* rear = coll_rearWheel.get()) {
+        if (baseDriveDamping_ < 0.0f) baseDriveDamping_ = rear->driveDampingRate;
+        rear->driveDampingRate = baseDriveDamping_ / speedFactor_;
+    }
 }
 
 void bicycle_code::RearSuspensionRestoration() {
@@ -164,7 +168,7 @@ void bicycle_code::fixedUpdate() {
 
     ApplyLocalPositionToVisuals(*front);
     ApplyLocalPositionToVisuals(*rear);
-    LegsPower = Constants::bikespeed * speedFactor_;
+    LegsPower = Constants::bikespeed;
     isReverseOn = hub->reverse;
     Constants::orignalspeed = static_cast<int>(bikeSpeed);
     if (rearPend && rearMesh) {
@@ -185,7 +189,9 @@ void bicycle_code::fixedUpdate() {
 
     const float speed = glm::length(rb->velocity());
     if (!crashed) {
-        rb->drag = speed / 210.0f * airRes;
+        // The speed upgrade lowers the air resistance: the top speed rises, the pull stays
+        // within what the rear tyre grips.
+        rb->drag = speed / 210.0f * airRes / speedFactor_;
         rb->angularDrag = 7.0f + speed / 20.0f;
     }
     // Halves to even, as the default rounding does.

@@ -42,8 +42,10 @@ public:
     engine::Handle<engine::Object> pedals;
     engine::Handle<pedalControls> linkToStunt;
     bool rearPend = false;
-    // The bought speed upgrade ("speedbike" + bike index, 0.1 a level) adds this share of the
-    // leg power per unit stored: 0.5 gives +5 % torque a level.
+    // The bought speed upgrade ("speedbike" + bike index, 0.1 a level): the air resistance and
+    // the drive's losses on the rear wheel are divided by 1 + this gain x the stored value, as
+    // a lighter, better-geared bike. More leg power would not do: the rear tyre already slips
+    // at the button mode's power, and a spinning tyre grips less.
     float speedUpgradeGain = 0.5f;
 
     void start() override;
@@ -54,7 +56,7 @@ public:
     void ApplyLocalPositionToVisuals(engine::WheelCollider& collider);
     void RearSuspensionRestoration();
 
-    // The leg power's factor from the speed upgrade read by setspeed.
+    // What the speed upgrade read by setspeed divides the air resistance by.
     float speedFactor() const { return speedFactor_; }
 
 private:
@@ -65,6 +67,7 @@ private:
 
     engine::Handle<engine::Rigidbody> body_;
     float speedFactor_ = 1.0f;
+    float baseDriveDamping_ = -1.0f;
 };
 
 } // namespace game
