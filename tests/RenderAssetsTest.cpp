@@ -3,6 +3,9 @@
 // the radial fill's shape.
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+#include <stb_image_write.h>
+
 #include <cmath>
 
 #include "TestSupport.h"
@@ -313,4 +316,28 @@ TEST(RadialFill, SweepsFromTheOriginInTheGivenDirection) {
     Vec2 pts[7];
     EXPECT_EQ(radialFillFan(square, 0.0f, FillOrigin::Bottom, true, pts), 0);
     EXPECT_EQ(radialFillFan(square, -0.5f, FillOrigin::Bottom, true, pts), 0);
+}
+
+// GL reads textures bottom row first; a PNG stores the top row first. Decoding must turn the
+// rows over for the texture without leaving stb turning them over for everyone else.
+TEST(Textures, DecodedBottomRowFirstWithoutFlippingOtherLoads) {
+    const unsigned char topRedBottomBlue[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    std::vector<unsigned char> png;
+    stbi_write_png_to_func([](void* ctx, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(ctx);
+        out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    }, &png, 1, 2, 4, topRedBottomBlue, 4);
+    Texture t;
+    std::string error;
+    ASSERT_TRUE(Texture::decode(png.data(), png.size(), t, error)) << error;
+    ASSERT_EQ(t.pixels.size(), 8u);
+    EXPECT_EQ(t.pixels[2], 255); // first row: blue
+    EXPECT_EQ(t.pixels[4], 255); // second row: red
+    int w = 0, h = 0, n = 0;
+    unsigned char* plain = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain[0], 255); // a plain load still reads the top row first
+    stbi_image_free(plain);
+    EXPECT_FALSE(Texture::decode(png.data(), 10, t, error));
+    EXPECT_FALSE(error.empty());
 }

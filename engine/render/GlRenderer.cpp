@@ -40,7 +40,20 @@ std::unique_ptr<GlRenderer> GlRenderer::create(Engine& engine, bool gles, std::s
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!lit_.build(shaders::litVertex, shaders::litFragment, gles_, error)) return false;
+    const char* const defines[VariantCount] = {"#define UNLIT\n", "", "#define SHADOWS\n",
+                                               "#define SHADOWS\n#define SOFT_SHADOWS\n"};
+    for (int v = 0; v < VariantCount; ++v) {
+        LitProgram& p = lit_[v];
+        if (!p.shader.build(shaders::litVertex, shaders::litFragment, gles_, error, defines[v])) return false;
+        p.model = p.shader.uniform("uModel");
+        p.normalMatrix = p.shader.uniform("uNormalMatrix");
+        p.color = p.shader.uniform("uColor");
+        p.texScale = p.shader.uniform("uTexScale");
+        p.gloss = p.shader.uniform("uGloss");
+        p.shader.use();
+        GlShader::set(p.shader.uniform("uMainTex"), 0);
+        GlShader::set(p.shader.uniform("uShadowMap"), 1);
+    }
     if (!depth_.build(shaders::depthVertex, shaders::depthFragment, gles_, error)) return false;
     if (!sky_.build(shaders::skyVertex, shaders::skyFragment, gles_, error)) return false;
     if (!color_.build(shaders::colorVertex, shaders::colorFragment, gles_, error)) return false;
@@ -56,9 +69,6 @@ bool GlRenderer::init(std::string& error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
-    lit_.use();
-    GlShader::set(lit_.uniform("uMainTex"), 0);
-    GlShader::set(lit_.uniform("uShadowMap"), 1);
     return true;
 }
 
@@ -100,7 +110,7 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
         if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
         const Mat4 world = r->transform().localToWorldMatrix();
         const float d = glm::length(Vec3(world[3]) - eye);
-        (r->sharedMaterial()->color.w < 0.999f ? transparent_ : opaque_).push_back({r, world, d});
+        (r->sharedMaterial()->color.w < 0.999f ? transparent_ : opaque_).push_back({r, world, d, Lit});
     }
 
     shadowsDrawn_ = false;
@@ -124,19 +134,14 @@ void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
     shadowMap_.begin(quality_.shadowMapSize);
     lightViewProj_ = shadowMap_.fit(sun.direction(), center, radius);
     depth_.use();
-    GlShader::set(depth_.uniform("uLightViewProj"), lightViewProj_);
+    GlShader::set(depth_.uniform("uViewProj"), lightViewProj_);
     const GLint model = depth_.uniform("uModel");
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     for (const DrawItem& item : opaque_) {
         if (!item.renderer->castShadows) continue;
         if (glm::length(Vec3(item.world[3]) - center) > radius * 2.0f) continue;
-        const GlMesh& m = resources_.mesh(item.renderer->mesh);
-        glFrontFace(glm::determinant(glm::mat3(item.world)) < 0.0f ? GL_CW : GL_CCW);
-        GlShader::set(model, item.world);
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        drawDepth(item, model);
         ++stats_.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -144,66 +149,106 @@ void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
     shadowsDrawn_ = true;
 }
 
+void GlRenderer::setFrameUniforms(LitProgram& p, const Mat4& viewProj, const Vec3& eye, const Light* sun,
+                                  const RenderSettings& env) {
+    GlShader& s = p.shader;
+    s.use();
+    const float texel = 1.0f / static_cast<float>(std::max(1, shadowMap_.size()));
+    GlShader::set(s.uniform("uViewProj"), viewProj);
+    GlShader::set(s.uniform("uLightViewProj"), lightViewProj_);
+    GlShader::set(s.uniform("uSunDir"), sun ? glm::normalize(sun->direction()) : Vec3(0, -1, 0));
+    GlShader::set(s.uniform("uSunColor"), sun ? rgb(sun->color) * sun->intensity : Vec3(0.0f));
+    GlShader::set(s.uniform("uAmbientSky"), rgb(env.ambientSkyColor));
+    GlShader::set(s.uniform("uAmbientGround"), rgb(env.ambientGroundColor));
+    GlShader::set(s.uniform("uCameraPos"), eye);
+    GlShader::set(s.uniform("uFogColor"), rgb(env.effectiveFogColor()));
+    GlShader::set(s.uniform("uFog"), Vec3(env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f), env.fog ? 1.0f : 0.0f));
+    GlShader::set(s.uniform("uShadowStrength"), sun ? sun->shadowStrength : 0.0f);
+    GlShader::set(s.uniform("uShadowTexel"), texel);
+    GlShader::set(s.uniform("uNormalOffset"), quality_.shadowDistance * texel * 1.5f);
+}
+
+void GlRenderer::drawDepth(const DrawItem& item, GLint model) {
+    const GlMesh& m = resources_.mesh(item.renderer->mesh);
+    glFrontFace(glm::determinant(glm::mat3(item.world)) < 0.0f ? GL_CW : GL_CCW);
+    GlShader::set(model, item.world);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::drawLit(const DrawItem& item, const LitProgram& p) {
+    const Material& mat = *item.renderer->sharedMaterial();
+    const GlMesh& m = resources_.mesh(item.renderer->mesh);
+    const glm::mat3 basis(item.world);
+    glFrontFace(glm::determinant(basis) < 0.0f ? GL_CW : GL_CCW);
+    GlShader::set(p.model, item.world);
+    GlShader::set(p.normalMatrix, glm::transpose(glm::inverse(basis)));
+    GlShader::set(p.color, mat.color);
+    GlShader::set(p.texScale, mat.textureScale);
+    GlShader::set(p.gloss, mat.glossiness);
+    glBindTexture(GL_TEXTURE_2D, resources_.texture(mat.mainTexture));
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.triangles += m.indexCount / 3;
+}
+
 void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderSettings& env) {
     const float aspect = static_cast<float>(engine_.screenWidth()) / static_cast<float>(std::max(1, engine_.screenHeight()));
     const Mat4 viewProj = camera.projectionMatrix(aspect) * camera.viewMatrix();
     const Vec3 eye = camera.transform().position();
-    const Vec3 sunDir = sun ? glm::normalize(sun->direction()) : Vec3(0, -1, 0);
-    const Vec3 sunColor = sun ? rgb(sun->color) * sun->intensity : Vec3(0.0f);
+    const int shadowed = quality_.softShadows ? LitSoftShadowed : LitShadowed;
+    auto variantOf = [&](const DrawItem& item) {
+        if (item.renderer->sharedMaterial()->unlit) return static_cast<int>(Unlit);
+        return shadowsDrawn_ && item.renderer->receiveShadows ? shadowed : static_cast<int>(Lit);
+    };
+    for (DrawItem& item : opaque_) item.variant = variantOf(item);
+    for (DrawItem& item : transparent_) item.variant = variantOf(item);
+    // One program at a time; the depth pre-pass makes the order free of overdraw.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.variant < b.variant; });
 
-    lit_.use();
-    GlShader::set(lit_.uniform("uViewProj"), viewProj);
-    GlShader::set(lit_.uniform("uLightViewProj"), lightViewProj_);
-    GlShader::set(lit_.uniform("uSunDir"), sunDir);
-    GlShader::set(lit_.uniform("uSunColor"), sunColor);
-    GlShader::set(lit_.uniform("uAmbientSky"), rgb(env.ambientSkyColor));
-    GlShader::set(lit_.uniform("uAmbientGround"), rgb(env.ambientGroundColor));
-    GlShader::set(lit_.uniform("uCameraPos"), eye);
-    GlShader::set(lit_.uniform("uFogColor"), rgb(env.effectiveFogColor()));
-    GlShader::set(lit_.uniform("uFog"), Vec3(env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f));
-    GlShader::set(lit_.uniform("uShadowStrength"), sun ? sun->shadowStrength : 0.0f);
-    const float texel = 1.0f / static_cast<float>(std::max(1, shadowMap_.size()));
-    GlShader::set(lit_.uniform("uShadowTexel"), texel);
-    GlShader::set(lit_.uniform("uSoftShadows"), quality_.softShadows ? 1.0f : 0.0f);
-    GlShader::set(lit_.uniform("uNormalOffset"), quality_.shadowDistance * texel * 1.5f);
-    const GLint uModel = lit_.uniform("uModel"), uNormal = lit_.uniform("uNormalMatrix");
-    const GLint uColor = lit_.uniform("uColor"), uTexScale = lit_.uniform("uTexScale");
-    const GLint uUnlit = lit_.uniform("uUnlit"), uGloss = lit_.uniform("uGloss");
-    const GLint uShadowOn = lit_.uniform("uShadowOn");
+    // Depth first, so that the lit pass shades each pixel once: a software rasteriser pays
+    // for every shaded pixel, and the ground lies under the road, the road under the bike.
+    depth_.use();
+    GlShader::set(depth_.uniform("uViewProj"), viewProj);
+    const GLint depthModel = depth_.uniform("uModel");
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const DrawItem& item : opaque_) drawDepth(item, depthModel);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
-
-    auto drawItem = [&](const DrawItem& item) {
-        const Material& mat = *item.renderer->sharedMaterial();
-        const GlMesh& m = resources_.mesh(item.renderer->mesh);
-        const glm::mat3 basis = glm::mat3(item.world);
-        glFrontFace(glm::determinant(basis) < 0.0f ? GL_CW : GL_CCW);
-        GlShader::set(uModel, item.world);
-        GlShader::set(uNormal, glm::transpose(glm::inverse(basis)));
-        GlShader::set(uColor, mat.color);
-        GlShader::set(uTexScale, mat.textureScale);
-        GlShader::set(uUnlit, mat.unlit ? 1.0f : 0.0f);
-        GlShader::set(uGloss, mat.glossiness);
-        GlShader::set(uShadowOn, shadowsDrawn_ && item.renderer->receiveShadows ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, resources_.texture(mat.mainTexture));
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += m.indexCount / 3;
+    bool ready[VariantCount] = {};
+    auto program = [&](int v) -> const LitProgram& {
+        if (!ready[v]) {
+            setFrameUniforms(lit_[v], viewProj, eye, sun, env);
+            ready[v] = true;
+        }
+        lit_[v].shader.use();
+        return lit_[v];
     };
-    for (const DrawItem& item : opaque_) drawItem(item);
+    glDepthMask(GL_FALSE);
+    int current = -1;
+    for (const DrawItem& item : opaque_) {
+        if (item.variant != current) {
+            program(item.variant);
+            current = item.variant;
+        }
+        drawLit(item, lit_[current]);
+    }
+    glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
 
     drawSky(camera, sun, env, viewProj);
 
     if (!transparent_.empty()) {
         std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortDepth > b.sortDepth; });
-        lit_.use();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const DrawItem& item : transparent_) drawItem(item);
+        for (const DrawItem& item : transparent_) drawLit(item, program(item.variant));
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glFrontFace(GL_CCW);
@@ -279,8 +324,12 @@ bool GlRenderer::writeScreenshot(Scene& scene, Gui& gui, const std::string& file
     readPixels(rgba, w, h);
     // The framebuffer is bottom row first, a PNG top row first; and a screenshot is opaque.
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    stbi_flip_vertically_on_write(1);
-    if (!stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4)) {
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(h - 1 - y) * row));
+    if (!stbi_write_png(file.c_str(), w, h, 4, rgba.data(), static_cast<int>(row))) {
         error = "cannot write the screenshot " + file;
         return false;
     }

@@ -51,18 +51,29 @@ private:
     void drawSky(const Camera& camera, const Light* sun, const RenderSettings& env, const Mat4& viewProj);
     void drawLines(const Camera& camera, const Mat4& viewProj);
 
+    // The lit shader's variants, each with its uniforms looked up once.
+    enum Variant { Unlit, Lit, LitShadowed, LitSoftShadowed, VariantCount };
+    struct LitProgram {
+        GlShader shader;
+        GLint model = -1, normalMatrix = -1, color = -1, texScale = -1, gloss = -1;
+    };
     struct DrawItem {
         MeshRenderer* renderer;
         Mat4 world;
         float sortDepth;
+        int variant;
     };
+    void setFrameUniforms(LitProgram& p, const Mat4& viewProj, const Vec3& eye, const Light* sun, const RenderSettings& env);
+    void drawLit(const DrawItem& item, const LitProgram& p);
+    void drawDepth(const DrawItem& item, GLint model);
 
     Engine& engine_;
     bool gles_;
     bool drawEveryFrame_ = true;
     QualitySettings quality_;
     GlResources resources_;
-    GlShader lit_, depth_, sky_, color_;
+    LitProgram lit_[VariantCount];
+    GlShader depth_, sky_, color_;
     FrameTarget target_;
     ShadowMap shadowMap_;
     std::unique_ptr<CanvasPainter> canvas_;

@@ -6,10 +6,10 @@ namespace engine {
 
 namespace {
 
-GLuint compile(GLenum kind, std::string_view body, bool gles, std::string& error) {
+GLuint compile(GLenum kind, std::string_view body, bool gles, std::string_view defines, std::string& error) {
     const std::string source = std::string(gles ? "#version 300 es\n" : "#version 330 core\n") +
                                "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n" +
-                               std::string(body);
+                               std::string(defines) + std::string(body);
     const char* text = source.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &text, nullptr);
@@ -34,10 +34,11 @@ GlShader::~GlShader() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool GlShader::build(std::string_view vertex, std::string_view fragment, bool gles, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, gles, error);
+bool GlShader::build(std::string_view vertex, std::string_view fragment, bool gles, std::string& error,
+                     std::string_view defines) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, gles, defines, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, gles, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, gles, defines, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;

@@ -16,8 +16,10 @@ public:
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
 
-    // False with `error` holding the compiler's log.
-    bool build(std::string_view vertex, std::string_view fragment, bool gles, std::string& error);
+    // False with `error` holding the compiler's log. `defines` are "#define X" lines that
+    // pick a variant of the sources.
+    bool build(std::string_view vertex, std::string_view fragment, bool gles, std::string& error,
+               std::string_view defines = {});
     void use() const { glUseProgram(program_); }
     GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
     GLuint id() const { return program_; }

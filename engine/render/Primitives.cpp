@@ -14,8 +14,8 @@ void spokes(MeshBuilder& b) {
     constexpr int kSpokes = 16;
     constexpr float kRim = 0.46f;
     b.setPlacement(kOntoSide);
-    b.torus(kRim, 0.025f, 48, 6);
-    b.cylinder(0.05f, 0.12f, 12);
+    b.torus(kRim, 0.025f, 32, 4);
+    b.cylinder(0.05f, 0.12f, 8);
     for (int i = 0; i < kSpokes; ++i) {
         const float deg = 360.0f * static_cast<float>(i) / kSpokes;
         // Alternate spokes lean to either side of the hub, as laced spokes do.
@@ -43,16 +43,16 @@ bool buildPrimitive(std::string_view name, Mesh& out) {
     MeshBuilder b(out);
     if (name == "box") b.box(Vec3(1.0f));
     else if (name == "plane") b.plane(10.0f, 10.0f, Vec2(10.0f));
-    else if (name == "cylinder") b.cylinder(0.5f, 2.0f, 24);
-    else if (name == "sphere") b.sphere(0.5f, 24, 16);
-    else if (name == "capsule") b.capsule(0.5f, 2.0f, 24, 16);
-    else if (name == "torus") b.torus(0.5f, 0.1f, 48, 12);
+    else if (name == "cylinder") b.cylinder(0.5f, 2.0f, 16);
+    else if (name == "sphere") b.sphere(0.5f, 16, 10);
+    else if (name == "capsule") b.capsule(0.5f, 2.0f, 12, 8);
+    else if (name == "torus") b.torus(0.5f, 0.1f, 32, 8);
     else if (name == "tyre") {
         // Wheels turn about their own x, so the tyre's shape carries the sideways turn: a
         // placement of its own would be overwritten by the code that spins the wheel.
         b.setPlacement(kOntoSide);
-        b.torus(0.5f, 0.1f, 48, 12);
-    } else if (name == "cone") b.cone(0.5f, 1.0f, 24);
+        b.torus(0.5f, 0.1f, 32, 8);
+    } else if (name == "cone") b.cone(0.5f, 1.0f, 16);
     else if (name == "spokes") spokes(b);
     else return false;
     b.finish();

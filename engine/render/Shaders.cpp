@@ -3,7 +3,9 @@
 namespace engine::shaders {
 
 // World-space lighting: a hemisphere ambient, the sun with its shadow map, a small
-// highlight, then linear fog toward the horizon colour.
+// highlight, then linear fog toward the horizon colour. Software rasterisers pay for every
+// instruction of every pixel, so the variants (UNLIT, SHADOWS, SOFT_SHADOWS) are compiled
+// apart rather than branched on, and powers are plain multiplications.
 const char* const litVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -17,14 +19,19 @@ uniform float uNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef SHADOWS
 out vec4 vLight;
+#endif
+invariant gl_Position;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv * uTexScale;
+#ifdef SHADOWS
     // Pushing the lookup out along the normal keeps lit faces free of shadow acne.
     vLight = uLightViewProj * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -33,9 +40,13 @@ const char* const litFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#ifdef SHADOWS
 in vec4 vLight;
-uniform sampler2D uMainTex;
 uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+#endif
+uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -43,55 +54,59 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;          // start, end, on
-uniform float uUnlit;
-uniform float uShadowOn;
-uniform float uShadowStrength;
-uniform float uShadowTexel;
-uniform float uSoftShadows;
+uniform vec3 uFog;          // start, 1 / (end - start), on
 uniform float uGloss;
 out vec4 fragColor;
 
+#ifdef SHADOWS
 float sunVisibility() {
+    // Outside the map the comparison reads 1 (lit): the map's border is cleared to far.
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // The hardware compare filters 2x2 texels already; soft shadows add four offset taps.
-    if (uSoftShadows < 0.5) return texture(uShadowMap, p);
+#ifdef SOFT_SHADOWS
     float t = uShadowTexel * 1.5;
     float s = texture(uShadowMap, p + vec3(-t, -t, 0.0));
     s += texture(uShadowMap, p + vec3(t, -t, 0.0));
     s += texture(uShadowMap, p + vec3(-t, t, 0.0));
     s += texture(uShadowMap, p + vec3(t, t, 0.0));
     return s * 0.25;
+#else
+    // The hardware compare filters 2x2 texels already.
+    return texture(uShadowMap, p);
+#endif
 }
+#endif
 
 void main() {
     vec4 base = uColor * texture(uMainTex, vUv);
-    vec3 c;
-    if (uUnlit > 0.5) {
-        c = base.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        vec3 l = -uSunDir;
-        float ndl = max(dot(n, l), 0.0);
-        float visible = 1.0;
-        if (uShadowOn > 0.5 && ndl > 0.0) visible = mix(1.0, sunVisibility(), uShadowStrength);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        vec3 v = normalize(uCameraPos - vWorld);
-        vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * ndl * visible;
-        c = base.rgb * (ambient + uSunColor * ndl * visible) + uSunColor * spec;
-    }
-    float f = clamp((length(vWorld - uCameraPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
+#ifdef UNLIT
+    vec3 c = base.rgb;
+#else
+    vec3 n = normalize(vNormal);
+    vec3 l = -uSunDir;
+    float ndl = max(dot(n, l), 0.0);
+#ifdef SHADOWS
+    ndl *= 1.0 - uShadowStrength * (1.0 - sunVisibility());
+#endif
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + normalize(uCameraPos - vWorld));
+    float s = max(dot(n, h), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s; // the 32nd power
+    vec3 c = base.rgb * (ambient + uSunColor * ndl) + uSunColor * (s * uGloss * ndl);
+#endif
+    vec3 d = vWorld - uCameraPos;
+    float f = clamp((sqrt(dot(d, d)) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     fragColor = vec4(mix(c, uFogColor, f), base.a);
 }
 )";
 
+// Depth only: the sun's shadow map, and the camera's depth pre-pass (whose positions must
+// match the lit pass's to the bit, hence the same product and `invariant`).
 const char* const depthVertex = R"(
 in vec3 aPosition;
 uniform mat4 uModel;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
 )";
 
 const char* const depthFragment = R"(
@@ -100,19 +115,20 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 // One triangle over the whole screen at the far plane, so only pixels that no geometry
-// covered pay for the sky.
+// covered pay for the sky. The far-plane point is interpolated in homogeneous form (exact,
+// as the inverse projection is linear), which spares each pixel a matrix product.
 const char* const skyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vNdc = p;
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const skyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
 uniform vec3 uHorizon;
@@ -121,13 +137,12 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCameraPos);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos);
     float h = dir.y;
-    vec3 c = h >= 0.0 ? mix(uHorizon, uSky, pow(clamp(h, 0.0, 1.0), 0.5))
-                      : mix(uHorizon, uGround, pow(clamp(-h * 6.0, 0.0, 1.0), 0.6));
+    vec3 c = h >= 0.0 ? mix(uHorizon, uSky, sqrt(h)) : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
     float sun = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 800.0) * 1.2 + pow(sun, 10.0) * 0.15);
+    float glow = sun * sun; glow *= glow; glow *= glow; // the 8th power
+    c += uSunColor * (smoothstep(0.9990, 0.9996, sun) * 1.2 + glow * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";

@@ -10,8 +10,6 @@ namespace engine {
 
 bool Texture::decode(const uint8_t* data, size_t size, Texture& out, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    // GL wants the bottom row first.
-    stbi_set_flip_vertically_on_load_thread(1);
     stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!px) {
         error = std::string("not a readable image (") + stbi_failure_reason() + ")";
@@ -19,7 +17,12 @@ bool Texture::decode(const uint8_t* data, size_t size, Texture& out, std::string
     }
     out.width = w;
     out.height = h;
-    out.pixels.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // GL wants the bottom row first. (stb's own flip switch would stay on for every later
+    // load in the thread, whoever makes it.)
+    const size_t row = static_cast<size_t>(w) * 4;
+    out.pixels.resize(row * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&out.pixels[static_cast<size_t>(h - 1 - y) * row], px + static_cast<size_t>(y) * row, row);
     stbi_image_free(px);
     out.markChanged();
     return true;

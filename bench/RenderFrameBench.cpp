@@ -1,0 +1,80 @@
+// A drawn frame of the ride at 1280x720 on Mesa's software renderer: level 1 with bike 1,
+// the HUD and the speed readout, the bike held at full throttle so it moves through the
+// course. Under Xvfb (DISPLAY set) it draws into a real window and swaps; without a display,
+// into SDL's offscreen driver. Every frame ends with glFinish, so the time is the whole cost.
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/pedalrush_bench --benchmark_filter=RideFrame
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Gl.h"
+#include "game/state/Constants.h"
+
+using namespace engine;
+
+namespace {
+
+void rideFrames(benchmark::State& state, int quality) {
+    WindowOptions wo;
+    wo.width = 1280;
+    wo.height = 720;
+    wo.vsync = false;
+    wo.offscreen = std::getenv("DISPLAY") == nullptr;
+    std::string error;
+    auto window = Window::open(wo, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    {
+        Engine e{EngineOptions{false, 1280, 720}};
+        e.setScreenSize(window->pixelWidth(), window->pixelHeight());
+        auto renderer = GlRenderer::create(e, window->gles(), error);
+        if (!renderer) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        GlRenderer* r = renderer.get();
+        e.setRenderer(std::move(renderer));
+        e.setQualityLevel(quality);
+        game::Constants::currentlevel = 1;
+        game::Constants::currentcar = 0;
+        e.openScene(1);
+        game::Constants::accel = true;
+        // Settle the camera and fill the caches before timing.
+        for (int i = 0; i < 30; ++i) e.frame(1 / 60.0f);
+
+        std::vector<double> ms;
+        ms.reserve(4096);
+        long drawCalls = 0, triangles = 0;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            e.frame(1 / 60.0f);
+            if (!wo.offscreen) window->swap();
+            glFinish();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            drawCalls += r->lastFrameStats().drawCalls;
+            triangles += r->lastFrameStats().triangles;
+        }
+        std::sort(ms.begin(), ms.end());
+        if (!ms.empty()) {
+            state.counters["median_ms"] = ms[ms.size() / 2];
+            state.counters["worst_ms"] = ms.back();
+            state.counters["draw_calls"] = static_cast<double>(drawCalls) / static_cast<double>(ms.size());
+            state.counters["triangles"] = static_cast<double>(triangles) / static_cast<double>(ms.size());
+        }
+        state.SetLabel(wo.offscreen ? "offscreen" : "window");
+        game::Constants::accel = false;
+    }
+}
+
+} // namespace
+
+static void BM_RideFrame1280x720(benchmark::State& state) { rideFrames(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_RideFrame1280x720)->Arg(0)->Arg(2)->Arg(5)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(300);
