@@ -214,6 +214,41 @@ TEST(PhysicsWorld, SphereCastsSkipSurfacesSteeperThanAsked) {
     EXPECT_NE(hit.collider, slope.getComponent<Collider>()) << "too steep at 30 degrees: on to the ground below";
 }
 
+TEST(PhysicsWorld, SphereCastsMeetBoxFacesEdgesAndCornersWhereTheSphereFirstTouches) {
+    // A static box (met exactly) and the same box on a body (met by Bullet's general cast).
+    PhysicsScene s;
+    Object& still = s.box("still", Vec3(0, 0, 0), Vec3(2, 2, 2));
+    still.transform().setRotation(angleAxis(20, Vec3(0, 1, 0)));
+    Object& carried = s.engine.scene().createObject("carried");
+    carried.transform().setPositionAndRotation(Vec3(10, 0, 0), angleAxis(20, Vec3(0, 1, 0)));
+    carried.addComponent<BoxCollider>().setSize(Vec3(2, 2, 2));
+    carried.addComponent<Rigidbody>().setKinematic(true);
+    s.steps(1);
+    const float r = 0.5f;
+    struct Case { const char* where; Vec3 offset; float expected; };
+    const Quat turn = angleAxis(20, Vec3(0, 1, 0));
+    for (Case c : {Case{"face", Vec3(0.3f, 0, -0.2f), 5.0f - 1.0f - r},
+                   Case{"edge", Vec3(1.3f, 0, 0), 5.0f - 1.0f - std::sqrt(r * r - 0.3f * 0.3f)},
+                   Case{"corner", Vec3(1.2f, 0, 1.2f), 5.0f - 1.0f - std::sqrt(r * r - 2 * 0.2f * 0.2f)},
+                   Case{"beside", Vec3(1.6f, 0, 0), -1.0f}}) {
+        for (float at : {0.0f, 10.0f}) {
+            RaycastHit hit;
+            const Vec3 origin = Vec3(at, 5, 0) + turn * c.offset;
+            const bool met = s.physics().sphereCast(origin, r, Vec3(0, -1, 0), 4.9f, hit);
+            if (c.expected < 0) {
+                EXPECT_FALSE(met) << c.where << " " << at;
+                continue;
+            }
+            ASSERT_TRUE(met) << c.where << " " << at;
+            // Bullet rounds a box's edges by its 4 cm collision margin; the static box is met exactly.
+            EXPECT_NEAR(hit.distance, c.expected, at > 0 ? 0.04f : 0.002f) << c.where << (at > 0 ? " on a body" : " static");
+            const Vec3 centre = origin + Vec3(0, -hit.distance, 0);
+            EXPECT_NEAR(glm::length(centre - hit.point), r, 0.01f) << c.where;
+            EXPECT_NEAR(glm::dot(hit.normal, glm::normalize(centre - hit.point)), 1.0f, 0.01f) << c.where;
+        }
+    }
+}
+
 TEST(PhysicsWorld, MeshAndCapsuleCollidersTakePart) {
     PhysicsScene s;
     Object& ramp = s.engine.scene().createObject("ramp");

@@ -152,6 +152,9 @@ void PhysicsWorldImpl::attach(ColliderSlot& s, BodySlot* body) {
         if (!body) flags |= btCollisionObject::CF_STATIC_OBJECT;
     }
     o.setCollisionFlags(flags);
+    // Static colliders sleep, so that Bullet does not recompute their bounds every sub-step;
+    // triggers that ride on a body never do.
+    o.forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (body) {
         o.setIgnoreCollisionCheck(body->body.get(), true);
         body->triggers.push_back(&s);

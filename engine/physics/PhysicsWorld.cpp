@@ -49,6 +49,7 @@ void PhysicsWorld::step(float dt) {
     w.resetIfEmpty();
     subStep_ = dt / kSubSteps;
     w.syncFromScene();
+    w.listMoving();
     w.events.beginStep();
     for (int i = 0; i < kSubSteps; ++i) w.subStep(subStep_, i);
     w.events.endStep();
@@ -122,6 +123,15 @@ void PhysicsWorldImpl::syncFromScene() {
     for (auto& h : wheels)
         if (WheelCollider* wheel = h.get()) wheelPass.push_back(wheel);
     for (WheelCollider* wheel : wheelPass) wheel->prepareStep();
+}
+
+void PhysicsWorldImpl::listMoving() {
+    std::vector<btCollisionObject*>& moving = world().moving;
+    moving.clear();
+    for (auto& b : bodies) {
+        moving.push_back(b->body.get());
+        for (ColliderSlot* s : b->triggers) moving.push_back(s->object.get());
+    }
 }
 
 void PhysicsWorldImpl::subStep(float h, int index) {

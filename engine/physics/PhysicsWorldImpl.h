@@ -6,6 +6,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactEvents.h"
 #include "engine/physics/Rigidbody.h"
@@ -78,7 +79,7 @@ struct BulletCore {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    BulletWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
 struct PhysicsWorldImpl {
@@ -97,7 +98,7 @@ struct PhysicsWorldImpl {
     bool blendShown = false;
     bool touchedSinceEmpty = false;
 
-    btDiscreteDynamicsWorld& world() { return core->world; }
+    BulletWorld& world() { return core->world; }
 
     // Components joining and leaving.
     void addBody(Rigidbody& rb);
@@ -120,6 +121,7 @@ struct PhysicsWorldImpl {
 
     // The step.
     void syncFromScene();
+    void listMoving();
     void subStep(float h, int index);
     void writeBackPoses();
     void resetIfEmpty();
