@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -340,4 +341,18 @@ TEST(Textures, DecodedBottomRowFirstWithoutFlippingOtherLoads) {
     stbi_image_free(plain);
     EXPECT_FALSE(Texture::decode(png.data(), 10, t, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(Cameras, TheViewVolumeKeepsWhatTheCameraSees) {
+    cam->transform().setPosition(Vec3(0, 5, -10));
+    cam->transform().setEulerAngles(Vec3(20, 0, 0));
+    const Frustum f = Frustum::fromViewProjection(cam->projectionMatrix() * cam->viewMatrix());
+    EXPECT_TRUE(f.intersectsSphere(Vec3(0, 0, 0), 0.5f));            // the bike ahead
+    EXPECT_FALSE(f.intersectsSphere(Vec3(0, 5, -20), 1.0f));         // behind the camera
+    EXPECT_FALSE(f.intersectsSphere(Vec3(60, 0, 0), 1.0f));          // far off to the side
+    EXPECT_TRUE(f.intersectsSphere(Vec3(60, 0, 0), 60.0f));          // a big ground tile reaching in
+    EXPECT_FALSE(f.intersectsSphere(Vec3(0, 0, 2000), 10.0f));       // past the far plane
+    // A mesh's sphere grows with its placement's largest scale.
+    const Vec4 s = boundingSphere(Vec3(-0.5f), Vec3(0.5f), glm::scale(Mat4(1.0f), Vec3(8, 0.01f, 90)));
+    EXPECT_NEAR(s.w, std::sqrt(0.75f) * 90.0f, 1e-3f);
 }

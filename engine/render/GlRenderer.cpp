@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasPainter.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -20,6 +21,9 @@ namespace engine {
 namespace {
 
 Vec3 rgb(const Vec4& c) { return Vec3(c); }
+
+// Metres of bounding radius from which a mesh lays its depth before the lit pass.
+constexpr float kPrepassRadius = 3.0f;
 
 } // namespace
 
@@ -106,12 +110,18 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
     opaque_.clear();
     transparent_.clear();
     const Vec3 eye = camera ? camera->transform().position() : Vec3(0.0f);
+    const float aspect = static_cast<float>(w) / static_cast<float>(std::max(1, h));
+    const Frustum view = Frustum::fromViewProjection(camera ? camera->projectionMatrix(aspect) * camera->viewMatrix() : Mat4(1.0f));
     for (MeshRenderer* r : found_) {
         if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
         const Mat4 world = r->transform().localToWorldMatrix();
-        const float d = glm::length(Vec3(world[3]) - eye);
-        (r->sharedMaterial()->color.w < 0.999f ? transparent_ : opaque_).push_back({r, world, d, Lit});
+        const Vec4 sphere = boundingSphere(r->mesh->boundsMin(), r->mesh->boundsMax(), world);
+        // What lies outside the view may still throw a shadow into it: kept for that pass.
+        const bool inView = view.intersectsSphere(Vec3(sphere), sphere.w);
+        const float d = glm::length(Vec3(sphere) - eye);
+        (r->sharedMaterial()->color.w < 0.999f ? transparent_ : opaque_).push_back({r, world, sphere, d, Lit, inView});
     }
+    std::erase_if(transparent_, [](const DrawItem& item) { return !item.inView; });
 
     shadowsDrawn_ = false;
     if (camera && sun && sun->shadows && quality_.shadows) drawShadows(*sun, *camera);
@@ -140,7 +150,7 @@ void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
     glPolygonOffset(1.5f, 3.0f);
     for (const DrawItem& item : opaque_) {
         if (!item.renderer->castShadows) continue;
-        if (glm::length(Vec3(item.world[3]) - center) > radius * 2.0f) continue;
+        if (glm::length(Vec3(item.sphere) - center) > radius * 2.0f + item.sphere.w) continue;
         drawDepth(item, model);
         ++stats_.shadowDrawCalls;
     }
@@ -203,18 +213,21 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
         if (item.renderer->sharedMaterial()->unlit) return static_cast<int>(Unlit);
         return shadowsDrawn_ && item.renderer->receiveShadows ? shadowed : static_cast<int>(Lit);
     };
+    std::erase_if(opaque_, [](const DrawItem& item) { return !item.inView; });
     for (DrawItem& item : opaque_) item.variant = variantOf(item);
     for (DrawItem& item : transparent_) item.variant = variantOf(item);
     // One program at a time; the depth pre-pass makes the order free of overdraw.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.variant < b.variant; });
 
-    // Depth first, so that the lit pass shades each pixel once: a software rasteriser pays
-    // for every shaded pixel, and the ground lies under the road, the road under the bike.
+    // The big pieces (ground, road, houses) lay their depth first, so that the lit pass shades
+    // the pixels they cover once: a software rasteriser pays for every shaded pixel, and the
+    // ground lies under the road. Small things are not worth a second draw call.
     depth_.use();
     GlShader::set(depth_.uniform("uViewProj"), viewProj);
     const GLint depthModel = depth_.uniform("uModel");
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const DrawItem& item : opaque_) drawDepth(item, depthModel);
+    for (const DrawItem& item : opaque_)
+        if (item.sphere.w > kPrepassRadius) drawDepth(item, depthModel);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     glActiveTexture(GL_TEXTURE1);
@@ -229,7 +242,6 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
         lit_[v].shader.use();
         return lit_[v];
     };
-    glDepthMask(GL_FALSE);
     int current = -1;
     for (const DrawItem& item : opaque_) {
         if (item.variant != current) {
@@ -238,7 +250,6 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
         }
         drawLit(item, lit_[current]);
     }
-    glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
 
     drawSky(camera, sun, env, viewProj);

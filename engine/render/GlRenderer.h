@@ -60,8 +60,10 @@ private:
     struct DrawItem {
         MeshRenderer* renderer;
         Mat4 world;
+        Vec4 sphere; // world centre and radius
         float sortDepth;
         int variant;
+        bool inView;
     };
     void setFrameUniforms(LitProgram& p, const Mat4& viewProj, const Vec3& eye, const Light* sun, const RenderSettings& env);
     void drawLit(const DrawItem& item, const LitProgram& p);
