@@ -42,7 +42,6 @@ protected:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
-    friend class ContactEvents;
     ColliderSlot* slot_ = nullptr; // the world's record while the collider takes part
     unsigned serial_ = 0;
 };

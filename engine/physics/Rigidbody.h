@@ -72,7 +72,6 @@ protected:
 private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
-    friend class ContactEvents;
     BodySlot* slot_ = nullptr;
     float mass_ = 1.0f;
     bool kinematic_ = false;

@@ -109,6 +109,19 @@ void keyboardControls::startWater(bool onlyWhenFast) {
     s->play();
 }
 
+// The button and swipe modes steer alike: each held flag ramps its way and races its figures.
+void keyboardControls::steerFromFlags(controlHub& hub) {
+    if (Constants::steerleft) {
+        rampLeft(hub);
+        setRacing(biker, true);
+    }
+    if (Constants::steerright) {
+        rampRight(hub);
+        setRacing(otherbiker, true);
+    }
+    if (!Constants::steerleft && !Constants::steerright) hub.Horizontal = 0.0f;
+}
+
 void keyboardControls::buttonMode(controlHub& hub) {
     Constants::bikespeed = 400.0f;
     if (Constants::accel) {
@@ -125,15 +138,7 @@ void keyboardControls::buttonMode(controlHub& hub) {
         hub.rearBrakeOn = false;
         hub.reverse = false;
     }
-    if (Constants::steerleft) {
-        rampLeft(hub);
-        setRacing(biker, true);
-    }
-    if (Constants::steerright) {
-        rampRight(hub);
-        setRacing(otherbiker, true);
-    }
-    if (!Constants::steerleft && !Constants::steerright) hub.Horizontal = 0.0f;
+    steerFromFlags(hub);
 }
 
 void keyboardControls::touchMode(controlHub& hub) {
@@ -199,15 +204,7 @@ void keyboardControls::touchMode(controlHub& hub) {
 void keyboardControls::swipeMode(controlHub& hub) {
     hub.Vertical = 1.0f;
     Constants::bikespeed = 400.0f;
-    if (Constants::steerleft) {
-        rampLeft(hub);
-        setRacing(biker, true);
-    }
-    if (Constants::steerright) {
-        rampRight(hub);
-        setRacing(otherbiker, true);
-    }
-    if (!Constants::steerleft && !Constants::steerright) hub.Horizontal = 0.0f;
+    steerFromFlags(hub);
 }
 
 } // namespace game

@@ -35,6 +35,7 @@ private:
     void touchMode(controlHub& hub);
     void swipeMode(controlHub& hub);
     void brakeStep(controlHub& hub);
+    void steerFromFlags(controlHub& hub);
     void rampLeft(controlHub& hub);
     void rampRight(controlHub& hub);
     void startWater(bool onlyWhenFast);
