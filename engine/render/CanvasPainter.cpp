@@ -35,12 +35,10 @@ int alignmentOf(const std::string& a) {
 
 bool CanvasPainter::init(bool gles, std::string& error) { return painter_.init(gles, error); }
 
-const FontAtlas* CanvasPainter::font(const std::string& path, int pixelSize) {
+const FontAtlas* CanvasPainter::font(std::string_view path, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
-    const auto key = std::make_pair(path, pixelSize);
-    if (auto it = atlases_.find(key); it != atlases_.end()) return it->second->ok() ? it->second.get() : nullptr;
-    auto file = fontFiles_.find(path);
-    if (file == fontFiles_.end()) {
+    auto file = fonts_.find(path);
+    if (file == fonts_.end()) {
         std::shared_ptr<const std::vector<unsigned char>> bytes;
         if (auto b = engine_.content().bytes(path)) {
             bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*b));
@@ -48,21 +46,25 @@ const FontAtlas* CanvasPainter::font(const std::string& path, int pixelSize) {
             std::ifstream in(kSystemFonts + std::filesystem::path(path).filename().string(), std::ios::binary);
             if (in) bytes = std::make_shared<const std::vector<unsigned char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        file = fontFiles_.emplace(path, bytes).first;
+        file = fonts_.emplace(std::string(path), FontFile{bytes, {}}).first;
     }
-    auto atlas = std::make_unique<FontAtlas>(file->second, pixelSize);
-    const FontAtlas* result = atlas->ok() ? atlas.get() : nullptr;
-    atlases_.emplace(key, std::move(atlas));
-    return result;
+    auto& sizes = file->second.sizes;
+    auto it = sizes.find(pixelSize);
+    if (it == sizes.end()) it = sizes.emplace(pixelSize, std::make_unique<FontAtlas>(file->second.bytes, pixelSize)).first;
+    return it->second->ok() ? it->second.get() : nullptr;
 }
 
 void CanvasPainter::draw(Scene& scene, const Gui& gui, int width, int height, FrameStats& stats) {
+    found_.clear();
+    scene.findObjectsOfType(found_);
     canvases_.clear();
-    scene.findObjectsOfType(canvases_);
-    std::erase_if(canvases_, [](Canvas* c) { return !c->enabled() || !c->isRootCanvas(); });
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* c : found_)
+        if (c->enabled() && c->isRootCanvas()) canvases_.emplace_back(static_cast<int>(canvases_.size()), c);
+    std::sort(canvases_.begin(), canvases_.end(), [](const auto& a, const auto& b) {
+        return a.second->sortOrder != b.second->sortOrder ? a.second->sortOrder < b.second->sortOrder : a.first < b.first;
+    });
     painter_.begin(width, height);
-    for (Canvas* c : canvases_) drawTree(c->object());
+    for (const auto& [order, c] : canvases_) drawTree(c->object());
     const FontAtlas* defaultFont = nullptr;
     for (const GuiLabel& label : gui.labels()) {
         const int size = label.fontSize > 0 ? label.fontSize : 16;

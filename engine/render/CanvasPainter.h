@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     void draw(Scene& scene, const Gui& gui, int width, int height, FrameStats& stats);
 
     // The font of a content path at a pixel size; nullptr when the file cannot be read.
-    const FontAtlas* font(const std::string& path, int pixelSize);
+    const FontAtlas* font(std::string_view path, int pixelSize);
 
 private:
     void drawTree(Object& object);
@@ -43,9 +44,14 @@ private:
     Engine& engine_;
     GlResources& resources_;
     Painter2D painter_;
-    std::vector<Canvas*> canvases_;
-    std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>, std::less<>> fontFiles_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<FontAtlas>> atlases_;
+    std::vector<std::pair<int, Canvas*>> canvases_; // scene order, canvas
+    struct FontFile {
+        std::shared_ptr<const std::vector<unsigned char>> bytes;
+        std::map<int, std::unique_ptr<FontAtlas>> sizes;
+    };
+    // Looked up by path view and size every frame, so no key is ever built to find one.
+    std::map<std::string, FontFile, std::less<>> fonts_;
+    std::vector<Canvas*> found_;
 };
 
 } // namespace engine

@@ -119,7 +119,8 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
         // What lies outside the view may still throw a shadow into it: kept for that pass.
         const bool inView = view.intersectsSphere(Vec3(sphere), sphere.w);
         const float d = glm::length(Vec3(sphere) - eye);
-        (r->sharedMaterial()->color.w < 0.999f ? transparent_ : opaque_).push_back({r, world, sphere, d, Lit, inView});
+        auto& list = r->sharedMaterial()->color.w < 0.999f ? transparent_ : opaque_;
+        list.push_back({r, world, sphere, d, Lit, inView, static_cast<int>(list.size())});
     }
     std::erase_if(transparent_, [](const DrawItem& item) { return !item.inView; });
 
@@ -217,7 +218,9 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
     for (DrawItem& item : opaque_) item.variant = variantOf(item);
     for (DrawItem& item : transparent_) item.variant = variantOf(item);
     // One program at a time; the depth pre-pass makes the order free of overdraw.
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.variant < b.variant; });
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.variant != b.variant ? a.variant < b.variant : a.order < b.order;
+    });
 
     // The big pieces (ground, road, houses) lay their depth first, so that the lit pass shades
     // the pixels they cover once: a software rasteriser pays for every shaded pixel, and the
@@ -255,7 +258,9 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
     drawSky(camera, sun, env, viewProj);
 
     if (!transparent_.empty()) {
-        std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.sortDepth > b.sortDepth; });
+        std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.sortDepth != b.sortDepth ? a.sortDepth > b.sortDepth : a.order < b.order;
+        });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

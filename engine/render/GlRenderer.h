@@ -64,6 +64,7 @@ private:
         float sortDepth;
         int variant;
         bool inView;
+        int order; // scene order, so sorting is repeatable without a stable sort's buffer
     };
     void setFrameUniforms(LitProgram& p, const Mat4& viewProj, const Vec3& eye, const Light* sun, const RenderSettings& env);
     void drawLit(const DrawItem& item, const LitProgram& p);
