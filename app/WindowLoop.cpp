@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include "engine/audio/DeviceAudio.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Window.h"
@@ -27,6 +28,10 @@ int runWindowed(const Options& options) {
         return 1;
     }
     e.setRenderer(std::move(renderer));
+    // Sound from the first scene on; a machine without a device plays on silently.
+    std::string silence;
+    e.setAudio(engine::createDeviceAudio(&silence));
+    if (!silence.empty()) std::fprintf(stderr, "pedalrush: no sound: %s\n", silence.c_str());
     if (int rc = session.prepare(); rc != 0) {
         e.setRenderer(nullptr);
         return rc;
