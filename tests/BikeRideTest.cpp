@@ -182,3 +182,30 @@ TEST(BikeRide, OverKerbOffDropUpRampAndIntoTheWall) {
     EXPECT_LT(rig.speedKmh(), 5.0f);
     EXPECT_LT(rig.position().z, 300.0f);
 }
+
+TEST(BikeRide, ALevelPlayedAgainInTheSameProcessRidesTheSameToTheBit) {
+    // The gameplay scene opened twice: the second ride starts in a fresh physics world.
+    Engine e;
+    e.content().setBase(testing_support::gameContent());
+    e.content().addOverlay(testing_support::testContent());
+    Constants::resetToLaunch();
+    Constants::currentlevel = 1;
+    Vec3 ends[2];
+    for (Vec3& end : ends) {
+        e.openScene(1);
+        e.frame(1 / 60.0f);
+        Constants::accel = true;
+        Constants::steerleft = true;
+        for (int i = 0; i < 300; ++i) {
+            if (i == 100) Constants::steerleft = false;
+            e.frame(1 / 60.0f);
+        }
+        Object* bike = e.scene().findWithTag("Player");
+        ASSERT_NE(bike, nullptr);
+        end = bike->transform().position();
+    }
+    EXPECT_GT(glm::length(ends[0] - Vec3(0, 0, -11)), 10.0f) << "it did ride";
+    EXPECT_EQ(ends[0].x, ends[1].x);
+    EXPECT_EQ(ends[0].y, ends[1].y);
+    EXPECT_EQ(ends[0].z, ends[1].z);
+}
