@@ -6,6 +6,16 @@ namespace engine {
 
 namespace {
 
+// The compiler's or linker's log of a shader or program.
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint id, GetIv getIv, GetLog getLog) {
+    GLint len = 0;
+    getIv(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<size_t>(len) + 1);
+    getLog(id, len, nullptr, log.data());
+    return log.data();
+}
+
 GLuint compile(GLenum kind, std::string_view body, bool gles, std::string_view defines, std::string& error) {
     const std::string source = std::string(gles ? "#version 300 es\n" : "#version 330 core\n") +
                                "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n" +
@@ -17,11 +27,8 @@ GLuint compile(GLenum kind, std::string_view body, bool gles, std::string_view d
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len) + 1);
-        glGetShaderInfoLog(s, len, nullptr, log.data());
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+                infoLog(s, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(s);
         return 0;
     }
@@ -57,11 +64,7 @@ bool GlShader::build(std::string_view vertex, std::string_view fragment, bool gl
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len) + 1);
-        glGetProgramInfoLog(program_, len, nullptr, log.data());
-        error = std::string("shader link: ") + log.data();
+        error = "shader link: " + infoLog(program_, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(program_);
         program_ = 0;
         return false;

@@ -28,6 +28,17 @@ public:
 
 // Material files: {"color": [r, g, b(, a)], "mainTexture": "Textures/x.png",
 // "textureScale": [u, v], "unlit": false, "glossiness": 0.2}.
+// Reads an asset field: null empties it, a path goes to `load(path, error)`, and anything
+// else or a failed load is refused with `expected` or the loader's message.
+template <class T, class Load>
+void readAssetField(const Json& j, std::shared_ptr<T>& v, BuildContext& ctx, const std::string& p, const char* expected, Load&& load) {
+    if (j.is_null()) { v.reset(); return; }
+    if (!j.is_string()) ctx.fail(p, expected);
+    std::string error;
+    v = load(j.template get<std::string>(), error);
+    if (!v) ctx.fail(p, error);
+}
+
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
     static void read(const Json& j, std::shared_ptr<Material>& v, BuildContext& ctx, const std::string& p);

@@ -26,11 +26,8 @@ ENGINE_REGISTER(SkinnedMeshRenderer, "SkinnedMeshRenderer") {
 
 void FieldCodec<std::shared_ptr<const Mesh>>::read(const Json& j, std::shared_ptr<const Mesh>& v, BuildContext& ctx,
                                                     const std::string& p) {
-    if (j.is_null()) { v.reset(); return; }
-    if (!j.is_string()) ctx.fail(p, "expected a mesh name, such as \"cylinder\"");
-    std::string error;
-    v = ctx.engine().renderAssets().mesh(j.get<std::string>(), error);
-    if (!v) ctx.fail(p, error);
+    readAssetField(j, v, ctx, p, "expected a mesh name, such as \"cylinder\"",
+                   [&](const std::string& name, std::string& error) { return ctx.engine().renderAssets().mesh(name, error); });
 }
 
 const std::shared_ptr<Material>& MeshRenderer::sharedMaterial() const {
