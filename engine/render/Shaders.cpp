@@ -4,8 +4,10 @@ namespace engine::shaders {
 
 // World-space lighting: a hemisphere ambient, the sun with its shadow map, a small
 // highlight, then linear fog toward the horizon colour. Software rasterisers pay for every
-// instruction of every pixel, so the variants (UNLIT, SHADOWS, SOFT_SHADOWS) are compiled
-// apart rather than branched on, and powers are plain multiplications.
+// instruction of every pixel, so the sun's light and the highlight are worked out per vertex
+// (exact for the flat ground and road under a directional sun), leaving texture, shadow and
+// fog to the pixels; the variants (UNLIT, SHADOWS, SOFT_SHADOWS) are compiled apart rather
+// than branched on, and powers are plain multiplications.
 const char* const litVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
@@ -16,9 +18,15 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTexScale;
 uniform float uNormalOffset;
+uniform vec3 uSunDir;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform float uGloss;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
+out vec3 vAmbient;
+out vec2 vSun; // diffuse, highlight
 #ifdef SHADOWS
 out vec4 vLight;
 #endif
@@ -26,11 +34,18 @@ invariant gl_Position;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
+    vec3 n = normalize(uNormalMatrix * aNormal);
     vUv = aUv * uTexScale;
+    vec3 l = -uSunDir;
+    float ndl = max(dot(n, l), 0.0);
+    vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + normalize(uCameraPos - world.xyz));
+    float s = max(dot(n, h), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s; // the 32nd power
+    vSun = vec2(ndl, s * uGloss * ndl);
 #ifdef SHADOWS
     // Pushing the lookup out along the normal keeps lit faces free of shadow acne.
-    vLight = uLightViewProj * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+    vLight = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -38,8 +53,9 @@ void main() {
 
 const char* const litFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
+in vec3 vAmbient;
+in vec2 vSun;
 #ifdef SHADOWS
 in vec4 vLight;
 uniform sampler2DShadow uShadowMap;
@@ -48,14 +64,10 @@ uniform float uShadowTexel;
 #endif
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
-uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;          // start, 1 / (end - start), on
-uniform float uGloss;
 out vec4 fragColor;
 
 #ifdef SHADOWS
@@ -81,17 +93,11 @@ void main() {
 #ifdef UNLIT
     vec3 c = base.rgb;
 #else
-    vec3 n = normalize(vNormal);
-    vec3 l = -uSunDir;
-    float ndl = max(dot(n, l), 0.0);
+    vec2 sun = vSun;
 #ifdef SHADOWS
-    ndl *= 1.0 - uShadowStrength * (1.0 - sunVisibility());
+    sun *= 1.0 - uShadowStrength * (1.0 - sunVisibility());
 #endif
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 h = normalize(l + normalize(uCameraPos - vWorld));
-    float s = max(dot(n, h), 0.0);
-    s *= s; s *= s; s *= s; s *= s; s *= s; // the 32nd power
-    vec3 c = base.rgb * (ambient + uSunColor * ndl) + uSunColor * (s * uGloss * ndl);
+    vec3 c = base.rgb * (vAmbient + uSunColor * sun.x) + uSunColor * sun.y;
 #endif
     vec3 d = vWorld - uCameraPos;
     float f = clamp((sqrt(dot(d, d)) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
