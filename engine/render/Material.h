@@ -19,15 +19,15 @@ public:
     std::shared_ptr<Texture> mainTexture;
     Vec2 textureScale{1.0f};
     bool unlit = false;
-    // 0 matte, 1 shiny: the strength of the sun's highlight.
-    float glossiness = 0.2f;
+    // 0 matte, 1 shiny: the strength of the sun's highlight. Matte unless a material file
+    // says otherwise: the highlight is worked out per vertex, which suits small shiny parts
+    // but would streak across a 100 m road.
+    float glossiness = 0.0f;
 
     const std::shared_ptr<Texture>& texture() const { return mainTexture; }
     void setMainTexture(std::shared_ptr<Texture> t) { mainTexture = std::move(t); }
 };
 
-// Material files: {"color": [r, g, b(, a)], "mainTexture": "Textures/x.png",
-// "textureScale": [u, v], "unlit": false, "glossiness": 0.2}.
 // Reads an asset field: null empties it, a path goes to `load(path, error)`, and anything
 // else or a failed load is refused with `expected` or the loader's message.
 template <class T, class Load>
@@ -39,6 +39,8 @@ void readAssetField(const Json& j, std::shared_ptr<T>& v, BuildContext& ctx, con
     if (!v) ctx.fail(p, error);
 }
 
+// Material files: {"color": [r, g, b(, a)], "mainTexture": "Textures/x.png",
+// "textureScale": [u, v], "unlit": false, "glossiness": 0}.
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
     static void read(const Json& j, std::shared_ptr<Material>& v, BuildContext& ctx, const std::string& p);
