@@ -1,5 +1,7 @@
 #include "Runner.h"
 
+#include <SDL.h>
+
 #include "engine/audio/DeviceAudio.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/FramePacer.h"
@@ -28,6 +30,8 @@ int runWindowed(const Options& options) {
         return 1;
     }
     e.setRenderer(std::move(renderer));
+    // The store links open in the platform's browser; a refusal is the menu's to log.
+    e.openUrl = [](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; };
     // Sound from the first scene on; a machine without a device plays on silently.
     std::string silence;
     e.setAudio(engine::createDeviceAudio(&silence));

@@ -25,6 +25,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     }
     std::unique_ptr<Window> win(new Window());
     win->offscreen_ = o.offscreen;
+    // Gamepads are welcome but not needed: without the subsystem the keyboard and pointer still play.
+    win->controllers_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -57,6 +59,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
+    if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

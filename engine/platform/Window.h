@@ -57,6 +57,7 @@ private:
     SdlInput* input_ = nullptr;
     bool gles_ = false;
     bool offscreen_ = false;
+    bool controllers_ = false;
     bool focused_ = true;
     bool minimized_ = false;
     int w_ = 0, h_ = 0, pixelW_ = 0, pixelH_ = 0;
