@@ -1,0 +1,475 @@
+#pragma once
+// Lays one course out from its spec: the ground tiles under it, the road with its markings,
+// the checkpoints and the parking area at the finish, the hazards, the traffic crossings,
+// the trigger spots, the scenery and the sound sources. Whatever would make the course
+// unfair or broken (a road that meets itself, a hazard with no way past, a crossing on a
+// bend) is listed in problems() instead of being written.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CourseSpec.h"
+#include "Rng.h"
+
+namespace courses {
+
+inline constexpr double kRoadWidth = 8.0;
+inline constexpr double kHalf = kRoadWidth / 2;
+// The bike waits at z = -11 facing +z; the road begins 15 m behind it.
+inline constexpr Pose kRoadStart{{0, -26}, 0};
+inline constexpr double kBikeS = 15;
+
+// A rider needs a lane this wide beside every hazard.
+inline constexpr double kFreeLane = 3.0;
+
+inline std::string levelName(int level) { return "Level0" + std::to_string(level); }
+
+class Course {
+public:
+    explicit Course(CourseSpec spec) : spec_(std::move(spec)), line_(kRoadStart, spec_.road), rng_(spec_.seed) {}
+
+    const std::vector<std::string>& problems() const { return problems_; }
+    const Centreline& line() const { return line_; }
+    const std::vector<double>& checkpointS() const { return checkpoints_; }
+    int tiles() const { return tiles_; }
+    int meshes() const { return meshes_; }
+
+    Node build() {
+        Node root(levelName(spec_.level));
+        if (line_.length() < 80) return fail("the road is shorter than 80 m"), root;
+        if (std::string c = line_.crossing(30, 70); !c.empty()) fail(c);
+        placeCheckpoints();
+        checkHazards();
+        checkCrossings();
+
+        root.child(ground());
+        root.child(road());
+        root.child(markings());
+        Node checkpoints("Checkpoints");
+        checkpoints.tag("checkpoint");
+        for (size_t i = 0; i < checkpoints_.size(); ++i)
+            checkpoints.child(checkpointGate("Checkpoint" + std::to_string(i + 1), line_.at(checkpoints_[i]), kRoadWidth,
+                                             spec_.theme.banner));
+        root.child(checkpoints);
+        Pose finish = line_.at(parkingS());
+        root.child(parkingArea(finish, spec_.theme.banner, spec_.theme.lot));
+        taken_.push_back({finish.at, 12});
+        root.child(hurdles());
+        for (size_t i = 0; i < spec_.crossings.size(); ++i) crossing(root, i);
+        spots(root);
+        root.child(scenery());
+        root.child(sounds());
+        Node map("Map");
+        map.tag("map");
+        root.child(map);
+        meshes_ = countMeshes(root.json());
+        return root;
+    }
+
+    // The finish: the parking area near the road's end, the last gate before it.
+    double parkingS() const { return line_.length() - 11; }
+    double lastCheckpointS() const { return line_.length() - 37; }
+
+private:
+    struct Circle {
+        P at;
+        double r;
+    };
+
+    void fail(std::string what) { problems_.push_back(levelName(spec_.level) + ": " + std::move(what)); }
+
+    static int countMeshes(const Json& j) {
+        int n = 0;
+        if (j.contains("components"))
+            for (const Json& c : j["components"]) n += c["type"] == "MeshRenderer";
+        if (j.contains("children"))
+            for (const Json& c : j["children"]) n += countMeshes(c);
+        return n;
+    }
+
+    // ---- layout checks ----
+
+    void placeCheckpoints() {
+        const int n = spec_.checkpoints;
+        if (n < 1) return fail("a course needs at least one checkpoint");
+        const double first = 55, last = lastCheckpointS();
+        for (int i = 0; i < n; ++i) {
+            const double even = n == 1 ? last : first + (last - first) * i / (n - 1);
+            // Slide a gate off a hazard or a crossing (either way, the nearest free place), so a
+            // respawn there does not start in it; the last gate stays where the finish needs it.
+            double s = even;
+            for (int k = 1; k <= 12 && i + 1 < n && !gateClear(s); ++k) s = even + (k % 2 ? 3.0 : -3.0) * ((k + 1) / 2);
+            if (!gateClear(s)) fail("checkpoint " + std::to_string(i + 1) + " at s=" + std::to_string(int(s)) + " sits on a hazard or crossing");
+            checkpoints_.push_back(s);
+        }
+    }
+    bool gateClear(double s) const {
+        for (const HazardAt& h : spec_.hazards)
+            if (std::abs(h.s - s) < 9) return false;
+        for (const CrossingAt& c : spec_.crossings)
+            if (std::abs(c.s - s) < 14) return false;
+        return true;
+    }
+
+    void checkHazards() {
+        for (const HazardAt& h : spec_.hazards) {
+            const double w = hazardWidth(h.kind);
+            const double left = (h.side - w / 2) + kHalf, right = kHalf - (h.side + w / 2);
+            if (std::max(left, right) < kFreeLane)
+                fail("the hazard at s=" + std::to_string(int(h.s)) + " leaves no lane " + std::to_string(kFreeLane) + " m wide");
+            if (h.s < kBikeS + 20 || h.s > lastCheckpointS())
+                fail("the hazard at s=" + std::to_string(int(h.s)) + " is outside the ride");
+            for (const CrossingAt& c : spec_.crossings)
+                if (std::abs(c.s - h.s) < 14) fail("the hazard at s=" + std::to_string(int(h.s)) + " is in a crossing");
+        }
+    }
+
+    // The straight that s lies on, or -1 on a bend.
+    int straightAt(double s, double margin) const {
+        for (size_t i = 0; i < line_.segments().size(); ++i) {
+            const double a = line_.segmentS(i), b = a + line_.segments()[i].length;
+            if (!line_.segments()[i].isBend() && s - margin >= a && s + margin <= b) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    void checkCrossings() {
+        for (const CrossingAt& c : spec_.crossings) {
+            if (straightAt(c.s, 12) < 0) fail("the crossing at s=" + std::to_string(int(c.s)) + " is not on a straight 24 m long");
+            const Pose p = line_.at(c.s);
+            for (double t = -c.reach - 6; t <= c.reach + 6; t += 1) {
+                double sAt = 0;
+                const double d = line_.distanceTo(p.beside(t), &sAt);
+                if (std::abs(sAt - c.s) > 20 && d < kHalf + 4)
+                    fail("the street of the crossing at s=" + std::to_string(int(c.s)) + " runs into the road at s=" + std::to_string(int(sAt)));
+            }
+            streets_.push_back({p.beside(-c.reach - 8), p.beside(c.reach + 8)});
+        }
+    }
+
+    // ---- the ground under the course ----
+
+    Node ground() {
+        P lo, hi;
+        line_.bounds(lo, hi);
+        const double margin = 45;
+        const int x0 = static_cast<int>(std::floor((lo.x - margin + 50) / 100)), x1 = static_cast<int>(std::ceil((hi.x + margin - 50) / 100));
+        const int z0 = static_cast<int>(std::floor((lo.z - margin + 50) / 100)), z1 = static_cast<int>(std::ceil((hi.z + margin - 50) / 100));
+        groundLo_ = {x0 * 100.0 - 50, z0 * 100.0 - 50};
+        groundHi_ = {x1 * 100.0 + 50, z1 * 100.0 + 50};
+        Node g("Ground");
+        for (int ix = x0; ix <= x1; ++ix)
+            for (int iz = z0; iz <= z1; ++iz) {
+                Node tile("Tile" + std::to_string(ix * 100) + "_" + std::to_string(iz * 100));
+                tile.at(ix * 100, 0, iz * 100);
+                tile.component(Json{{"type", "BoxCollider"}, {"size", vec3(100, 1, 100)}, {"center", vec3(0, -0.5, 0)}});
+                tile.child(part("Grass", "plane", spec_.theme.grass, 0, 0, 0, 10, 1, 10, false));
+                g.child(tile);
+                ++tiles_;
+            }
+        // The fields beyond the tiles only need to be seen, up to where the fog hides them.
+        const double far = 600;
+        const Rgb c = spec_.theme.grass;
+        const double w = groundHi_.x - groundLo_.x, d = groundHi_.z - groundLo_.z, mx = (groundLo_.x + groundHi_.x) / 2;
+        g.child(part("FarFieldW", "plane", c, groundLo_.x - far / 2, 0, (groundLo_.z + groundHi_.z) / 2, far / 10, 1, (d + 2 * far) / 10, false));
+        g.child(part("FarFieldE", "plane", c, groundHi_.x + far / 2, 0, (groundLo_.z + groundHi_.z) / 2, far / 10, 1, (d + 2 * far) / 10, false));
+        g.child(part("FarFieldS", "plane", c, mx, 0, groundLo_.z - far / 2, w / 10, 1, far / 10, false));
+        g.child(part("FarFieldN", "plane", c, mx, 0, groundHi_.z + far / 2, w / 10, 1, far / 10, false));
+        return g;
+    }
+
+    // ---- the road: straights as one slab each, bends as slabs every 7.5 degrees ----
+
+    Node road() {
+        Node r("Road");
+        int straights = 0, bends = 0;
+        for (size_t i = 0; i < line_.segments().size(); ++i) {
+            const Segment& g = line_.segments()[i];
+            const double s0 = line_.segmentS(i);
+            if (!g.isBend()) {
+                const Pose mid = line_.at(s0 + g.length / 2);
+                r.child(strip("Straight" + std::to_string(++straights), mid.at, 0.006, mid.heading, kRoadWidth, 0.012, g.length,
+                              spec_.theme.road));
+                continue;
+            }
+            ++bends;
+            const int pieces = std::max(2, static_cast<int>(std::ceil(std::abs(g.turn) / 7.5 - 1e-9)));
+            const double step = std::abs(g.turn) / pieces;
+            const double len = 2 * (g.radius + kHalf) * std::tan(rad(step / 2)) + 0.1;
+            for (int k = 0; k < pieces; ++k) {
+                const Pose mid = line_.at(s0 + g.length * (k + 0.5) / pieces);
+                r.child(strip("Bend" + std::to_string(bends) + "_" + std::to_string(k), mid.at, 0.006, mid.heading, kRoadWidth,
+                              0.012, len, spec_.theme.road));
+            }
+        }
+        for (size_t i = 0; i < streets_.size(); ++i) {
+            const P a = streets_[i].first, b = streets_[i].second;
+            const P d = b - a;
+            r.child(strip("CrossStreet" + std::to_string(i + 1), (a + b) * 0.5, 0.004, std::atan2(d.x, d.z) * 180 / kPi, 7,
+                          0.008, length(d), shade(spec_.theme.road, 1.15)));
+        }
+        return r;
+    }
+
+    bool nearCrossing(double s, double within) const {
+        for (const CrossingAt& c : spec_.crossings)
+            if (std::abs(c.s - s) < within) return true;
+        return false;
+    }
+
+    Node markings() {
+        Node m("Markings");
+        int n = 0;
+        for (double s = 3; s < parkingS() - 10; s += 6) {
+            if (nearCrossing(s, 9)) continue;
+            const Pose p = line_.at(s);
+            m.child(strip("Dash" + std::to_string(n++), p.at, 0.014, p.heading, 0.18, 0.004, 2.6, colours::paint));
+        }
+        const Pose startLine = line_.at(kBikeS + 2);
+        m.child(strip("StartLine", startLine.at, 0.016, 0, kRoadWidth, 0.004, 0.6, colours::paint));
+        if (spec_.theme.edgeLines) edgeLines(m);
+        for (size_t i = 0; i < spec_.crossings.size(); ++i) {
+            // A zebra over the road just before the crossing, for the rider to see it coming.
+            const Pose z = line_.at(spec_.crossings[i].s - 6.5);
+            for (int k = 0; k < 8; ++k)
+                m.child(strip("Zebra" + std::to_string(i + 1) + "_" + std::to_string(k), z.beside(-3.15 + 0.9 * k), 0.016,
+                              z.heading, 0.45, 0.004, 2.4, colours::paint));
+        }
+        return m;
+    }
+
+    // Solid edge lines: long pieces on the straights, short ones that follow the bends, broken
+    // where a street crosses.
+    void edgeLines(Node& m) {
+        int n = 0;
+        const double end = parkingS() - 8;
+        for (size_t i = 0; i < line_.segments().size(); ++i) {
+            const Segment& g = line_.segments()[i];
+            const double a = line_.segmentS(i), b = std::min(end, a + g.length);
+            const int pieces = static_cast<int>(std::ceil((b - a) / (g.isBend() ? 3.5 : 24.0)));
+            for (int k = 0; k < pieces; ++k) {
+                double s0 = a + (b - a) * k / pieces, s1 = a + (b - a) * (k + 1) / pieces;
+                for (const CrossingAt& c : spec_.crossings) {
+                    if (c.s + 5 > s0 && c.s + 5 < s1) s0 = c.s + 5;
+                    if (c.s - 5 > s0 && c.s - 5 < s1) s1 = c.s - 5;
+                }
+                if (s1 - s0 < 0.5 || nearCrossing((s0 + s1) / 2, 5)) continue;
+                const Pose p = line_.at((s0 + s1) / 2);
+                for (double side : {-3.7, 3.7})
+                    m.child(strip("Edge" + std::to_string(n++), p.beside(side), 0.014, p.heading, 0.14, 0.004,
+                                  (s1 - s0) * (g.isBend() ? 1.0 + std::abs(side) / g.radius : 1.0) + 0.05, colours::paint));
+            }
+        }
+    }
+
+    // ---- hazards and traffic ----
+
+    Node hurdles() {
+        Node h("Hurdles");
+        static const char* names[] = {"Barrier", "Roadworks", "Cones", "Log", "OilSlick", "Pothole", "Boulder"};
+        for (size_t i = 0; i < spec_.hazards.size(); ++i) {
+            const HazardAt& a = spec_.hazards[i];
+            const Pose p = line_.at(a.s);
+            h.child(hazard(names[static_cast<int>(a.kind)] + std::to_string(i + 1), a.kind, p.beside(a.side), p.heading));
+        }
+        return h;
+    }
+
+    void crossing(Node& root, size_t i) {
+        const CrossingAt& c = spec_.crossings[i];
+        const Pose p = line_.at(c.s);
+        const double from = c.fromRight ? c.reach : -c.reach;
+        const CarLook look = spec_.theme.cars.empty() ? CarLook{{0.15, 0.35, 0.85}, {0.75, 0.85, 0.95}}
+                                                      : spec_.theme.cars[i % spec_.theme.cars.size()];
+        traffic(root, "Car" + std::to_string(i + 1), p.beside(from), p.beside(-from), c.speed, look);
+    }
+
+    // ---- the bird, flip and tree-fall spots ----
+
+    void spots(Node& root) {
+        for (size_t i = 0; i < spec_.birds.size(); ++i) {
+            const Pose p = line_.at(spec_.birds[i]);
+            Node b = roadTrigger(spec_.birds.size() == 1 ? "BirdSpot" : "BirdSpot" + std::to_string(i + 1), "bird", p, kRoadWidth);
+            // The birds' tree stands on either side, of the kind that grows here.
+            const double side = (spec_.level + i) % 2 ? 7.5 : -7.5;
+            Tree kind = spec_.theme.trees[i % spec_.theme.trees.size()];
+            if (kind == Tree::Bush) kind = Tree::Round;
+            b.child(tree("Tree", kind, {side, 1}, 1.1, spec_.theme.crowns.front(), spec_.theme.trunk));
+            const double bx[] = {-0.8, 0.6, -0.2}, by[] = {4.6, 5.1, 5.8}, bz[] = {0.2, 0.6, -0.4};
+            for (int k = 0; k < 3; ++k)
+                b.child(part("Bird" + std::to_string(k), "sphere", {0.15, 0.12, 0.1}, side + bx[k], by[k], 1 + bz[k], 0.3, 0.22, 0.4));
+            taken_.push_back({p.beside(side), 3});
+            root.child(b);
+        }
+        if (spec_.flip > 0) {
+            const Pose p = line_.at(spec_.flip);
+            Node f = roadTrigger("FlipSpot", "fliptrigger", p, kRoadWidth);
+            f.child(part("ArrowPost", "box", colours::steel, -5, 1.2, 0, 0.15, 2.4, 0.15));
+            f.child(part("ArrowSign", "box", {0.95, 0.75, 0.1}, -5, 2.5, 0, 1.4, 0.8, 0.08));
+            f.child(part("ArrowHead", "box", {0.2, 0.2, 0.2}, -5, 2.5, -0.05, 0.5, 0.5, 0.02).rotation(0, 0, 45));
+            taken_.push_back({p.beside(-5), 1.5});
+            root.child(f);
+        }
+        if (spec_.treefall > 0) {
+            const Pose p = line_.at(spec_.treefall);
+            Node t = roadTrigger("TreeFall", "treefall", p, kRoadWidth);
+            // A tall tree leaning over the road, as if about to come down on it.
+            const double side = spec_.level % 2 ? -7 : 7;
+            Node lean = tree("LeaningTree", Tree::Pine, {side, 1}, 1.75, shade(spec_.theme.crowns.back(), 1.1), spec_.theme.trunk);
+            lean.rotation(0, 0, side > 0 ? 12 : -12);
+            t.child(lean);
+            taken_.push_back({p.beside(side), 3});
+            root.child(t);
+        }
+    }
+
+    // ---- scenery ----
+
+    bool clearOfRoads(P q, double r, double verge) const {
+        if (line_.distanceTo(q) < kHalf + verge + r) return false;
+        for (const auto& [a, b] : streets_) {
+            const P d = b - a;
+            const double t = std::clamp(dot(q - a, d) / dot(d, d), 0.0, 1.0);
+            if (length(q - (a + d * t)) < 3.5 + 2.0 + r) return false;
+        }
+        return true;
+    }
+    bool free(P q, double r, double verge = 1.5) const {
+        if (q.x - r < groundLo_.x + 2 || q.x + r > groundHi_.x - 2 || q.z - r < groundLo_.z + 2 || q.z + r > groundHi_.z - 2)
+            return false;
+        if (!clearOfRoads(q, r, verge)) return false;
+        for (const Circle& c : taken_)
+            if (length(c.at - q) < c.r + r) return false;
+        return true;
+    }
+
+    // A free spot near the road, `near`..`far` metres from its middle; false when none is found.
+    bool spot(double r, double nearest, double farthest, P& at, double& facing) {
+        for (int tries = 0; tries < 60; ++tries) {
+            const double s = rng_.range(0, line_.length());
+            const double u = rng_.unit();
+            const double off = rng_.sign() * (nearest + r + (farthest - nearest) * u * u);
+            const Pose p = line_.at(s);
+            const P q = p.beside(off);
+            if (!free(q, r)) continue;
+            at = q;
+            const P to = p.at - q;
+            facing = std::atan2(to.x, to.z) * 180 / kPi;
+            taken_.push_back({q, r});
+            return true;
+        }
+        return false;
+    }
+
+    Node scenery() {
+        Node sc("Scenery");
+        const Theme& t = spec_.theme;
+        alongTheRoad(sc);
+        int trees = 0, houses = 0, other = 0;
+        P at;
+        double facing = 0;
+        for (const Scatter& item : t.scatter) {
+            for (int i = 0; i < item.count; ++i) {
+                switch (item.kind) {
+                case Scatter::Trees: {
+                    const double size = rng_.range(0.8, 1.35);
+                    if (!spot(1.6 * size, kHalf + 2.5, 34, at, facing)) break;
+                    const Tree kind = rng_.pick(t.trees);
+                    Rgb crown = shade(rng_.pick(t.crowns), rng_.range(0.9, 1.1));
+                    sc.child(tree("Tree" + std::to_string(trees++), kind, at, size, crown, t.trunk));
+                    break;
+                }
+                case Scatter::Bushes: {
+                    const double size = rng_.range(0.6, 1.1);
+                    if (!spot(1.4 * size, kHalf + 1.0, 20, at, facing)) break;
+                    sc.child(tree("Bush" + std::to_string(other++), Tree::Bush, at, size,
+                                  shade(rng_.pick(t.crowns), rng_.range(0.8, 1.0)), t.trunk));
+                    break;
+                }
+                case Scatter::Houses: {
+                    const double w = rng_.range(5.5, 8), d = rng_.range(6.5, 9.5), h = rng_.range(3.2, 5.2);
+                    if (!spot(std::hypot(w, d) / 2 + 0.5, 7, 26, at, facing)) break;
+                    sc.child(house("House" + std::to_string(houses++), at, facing, w, d, h,
+                                   {rng_.pick(t.walls), rng_.pick(t.roofs), t.flatRoofs && rng_.unit() < 0.7}));
+                    break;
+                }
+                case Scatter::Barns:
+                    if (!spot(8.2, 12, 34, at, facing)) break;
+                    sc.child(barn("Barn" + std::to_string(other++), at, facing, rng_.pick(t.walls), rng_.pick(t.roofs)));
+                    break;
+                case Scatter::Silos:
+                    if (!spot(2.2, 14, 34, at, facing)) break;
+                    sc.child(silo("Silo" + std::to_string(other++), at, rng_.pick(t.walls)));
+                    break;
+                case Scatter::Huts:
+                    if (!spot(2.2, 6, 18, at, facing)) break;
+                    sc.child(beachHut("Hut" + std::to_string(other++), at, facing, rng_.pick(t.walls)));
+                    break;
+                case Scatter::Rocks: {
+                    const double size = rng_.range(0.7, 1.8);
+                    if (!spot(1.2 * size, 2.5, 30, at, facing)) break;
+                    sc.child(rock("Rock" + std::to_string(other++), at, size, shade(t.rockColour, rng_.range(0.85, 1.1))));
+                    break;
+                }
+                case Scatter::HayBales:
+                    if (!spot(2.0, 6, 30, at, facing)) break;
+                    sc.child(hayBale("HayBale" + std::to_string(other++), at, facing + rng_.range(-40, 40)));
+                    break;
+                case Scatter::Ponds: {
+                    const double r = rng_.range(5, 9);
+                    if (!spot(r + 1.5, 10, 30, at, facing)) break;
+                    sc.child(pond("Pond" + std::to_string(other++), at, r));
+                    break;
+                }
+                }
+            }
+        }
+        return sc;
+    }
+
+    // Lamps, fences and hedges follow the road rather than being scattered.
+    void alongTheRoad(Node& sc) {
+        const Theme& t = spec_.theme;
+        int n = 0;
+        if (t.lamps)
+            for (double s = 20; s < parkingS() - 14; s += 30) {
+                if (nearCrossing(s, 10)) continue;
+                const Pose p = line_.at(s);
+                const P q = p.beside(kHalf + 1.3);
+                if (!free(q, 0.3, 0.8)) continue;
+                sc.child(lampPost("Lamp" + std::to_string(n++), q, p.heading + 180));
+                taken_.push_back({q, 1});
+            }
+        if (!t.fences && !t.hedges) return;
+        n = 0;
+        for (size_t i = 0; i < line_.segments().size(); ++i) {
+            const Segment& g = line_.segments()[i];
+            if (g.isBend()) continue;
+            for (double s = line_.segmentS(i) + 6; s + 24 < line_.segmentS(i) + g.length; s += 34) {
+                const double side = (n % 2 ? 1 : -1) * 9.0;
+                const Pose mid = line_.at(s + 9);
+                bool ok = !nearCrossing(s + 9, 22);
+                for (double k = 0; k <= 18 && ok; k += 3) ok = free(line_.at(s + k).beside(side), 0.8);
+                if (!ok) continue;
+                for (double k = 0; k <= 18; k += 3) taken_.push_back({line_.at(s + k).beside(side), 1.0});
+                const std::string name = (t.hedges ? "Hedge" : "Fence") + std::to_string(n++);
+                sc.child(t.hedges ? hedge(name, mid.beside(side), mid.heading, 18, shade(t.crowns.front(), 0.8))
+                                  : fence(name, mid.beside(side), mid.heading, 18, t.fenceWood));
+            }
+        }
+    }
+
+    CourseSpec spec_;
+    Centreline line_;
+    Rng rng_;
+    std::vector<std::string> problems_;
+    std::vector<double> checkpoints_;
+    std::vector<std::pair<P, P>> streets_;
+    std::vector<Circle> taken_;
+    P groundLo_, groundHi_;
+    int tiles_ = 0, meshes_ = 0;
+};
+
+} // namespace courses

@@ -1,0 +1,63 @@
+#pragma once
+// What sets one course apart from another: its road, where its hazards, crossings and trigger
+// spots lie along the ride, and the look of the country around it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Centreline.h"
+#include "Node.h"
+#include "Props.h"
+
+namespace courses {
+
+struct HazardAt {
+    Hazard kind;
+    double s;    // metres ridden from the start of the road
+    double side; // centre of the hazard from the road's middle, + to the rider's right
+};
+
+struct CrossingAt {
+    double s;
+    double reach = 23;     // how far either side of the road the car drives
+    double speed = 5;      // metres per second
+    bool fromRight = true; // the side the car sets off from
+};
+
+struct Scatter {
+    enum Kind { Trees, Bushes, Houses, Barns, Silos, Huts, Rocks, HayBales, Ponds } kind;
+    int count;
+};
+
+struct Theme {
+    Rgb grass, road, lot, banner;
+    std::vector<Tree> trees;
+    std::vector<Rgb> crowns;
+    Rgb trunk{0.42, 0.28, 0.16};
+    std::vector<Rgb> walls, roofs;
+    bool flatRoofs = false;
+    std::vector<CarLook> cars;
+    std::vector<Scatter> scatter;
+    bool edgeLines = false; // solid lines along both edges of the road
+    bool lamps = false;     // street lamps along the right-hand side
+    bool fences = false;    // wooden fences along the straights
+    bool hedges = false;    // hedges along the straights
+    Rgb fenceWood{0.55, 0.4, 0.25};
+    Rgb rockColour{0.52, 0.5, 0.47};
+};
+
+struct CourseSpec {
+    int level = 0;
+    std::string title;
+    std::vector<Segment> road;
+    int checkpoints = 4;
+    std::vector<HazardAt> hazards;
+    std::vector<CrossingAt> crossings;
+    std::vector<double> birds;
+    double flip = 0;
+    double treefall = 0;
+    Theme theme;
+    uint32_t seed = 1;
+};
+
+} // namespace courses
