@@ -377,7 +377,7 @@ private:
                     const double size = rng_.range(0.8, 1.35);
                     if (!spot(1.6 * size, kHalf + 2.5, 34, at, facing)) break;
                     const Tree kind = rng_.pick(t.trees);
-                    Rgb crown = shade(rng_.pick(t.crowns), rng_.range(0.9, 1.1));
+                    Rgb crown = shade(rng_.pick(kind == Tree::Bush ? bushColours() : t.crowns), rng_.range(0.9, 1.1));
                     sc.child(tree("Tree" + std::to_string(trees++), kind, at, size, crown, t.trunk));
                     break;
                 }
@@ -385,7 +385,7 @@ private:
                     const double size = rng_.range(0.6, 1.1);
                     if (!spot(1.4 * size, kHalf + 1.0, 20, at, facing)) break;
                     sc.child(tree("Bush" + std::to_string(other++), Tree::Bush, at, size,
-                                  shade(rng_.pick(t.crowns), rng_.range(0.8, 1.0)), t.trunk));
+                                  shade(rng_.pick(bushColours()), rng_.range(0.8, 1.0)), t.trunk));
                     break;
                 }
                 case Scatter::Houses: {
@@ -428,6 +428,8 @@ private:
         }
         return sc;
     }
+
+    const std::vector<Rgb>& bushColours() const { return spec_.theme.bushes.empty() ? spec_.theme.crowns : spec_.theme.bushes; }
 
     // Lamps, fences and hedges follow the road rather than being scattered.
     void alongTheRoad(Node& sc) {

@@ -33,6 +33,7 @@ struct Theme {
     Rgb grass, road, lot, banner;
     std::vector<Tree> trees;
     std::vector<Rgb> crowns;
+    std::vector<Rgb> bushes; // leaves of the bushes, where they differ from the trees'
     Rgb trunk{0.42, 0.28, 0.16};
     std::vector<Rgb> walls, roofs;
     bool flatRoofs = false;
