@@ -316,7 +316,9 @@ TEST_P(AllCourses, LoadWithWhatTheCourseLogicLooksFor) {
     ASSERT_TRUE(course->checkpoint);
     EXPECT_GE(course->totalcheckpoint, 4);
     ASSERT_EQ(course->allchkpoints.size(), static_cast<size_t>(course->totalcheckpoint));
-    const RoadLine line(root->transform().find("Road") ? *root->transform().find("Road") : root->transform());
+    const Transform* road = root->transform().find("Road");
+    ASSERT_NE(road, nullptr);
+    const RoadLine line(*road);
     ASSERT_FALSE(line.empty());
     float previous = 0;
     for (size_t i = 0; i < course->allchkpoints.size(); ++i) {
@@ -379,10 +381,10 @@ TEST_P(AllCourses, LoadWithWhatTheCourseLogicLooksFor) {
         ASSERT_TRUE(engine.physics().raycast(p + Vec3(0, 1, 0), {0, -1, 0}, 3.0f, hit)) << o->name();
         EXPECT_NEAR(hit.point.y, 0.0f, 0.05f);
     }
-    Object* ground = root->transform().find("Ground") ? &root->transform().find("Ground")->object() : nullptr;
+    const Transform* ground = root->transform().find("Ground");
     ASSERT_NE(ground, nullptr);
     std::vector<BoxCollider*> tiles;
-    ground->getComponentsInChildren(tiles);
+    ground->object().getComponentsInChildren(tiles);
     EXPECT_FALSE(tiles.empty());
     for (BoxCollider* t : tiles) EXPECT_LE(std::max(t->size().x, t->size().z), 100.0f) << t->object().name();
 }

@@ -6,7 +6,6 @@
 // bend) is listed in problems() instead of being written.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,7 +37,10 @@ public:
 
     Node build() {
         Node root(levelName(spec_.level));
-        if (line_.length() < 80) return fail("the road is shorter than 80 m"), root;
+        if (line_.length() < 80) {
+            fail("the road is shorter than 80 m");
+            return root;
+        }
         if (std::string c = line_.crossing(30, 70); !c.empty()) fail(c);
         placeCheckpoints();
         checkHazards();
@@ -53,7 +55,7 @@ public:
             checkpoints.child(checkpointGate("Checkpoint" + std::to_string(i + 1), line_.at(checkpoints_[i]), kRoadWidth,
                                              spec_.theme.banner));
         root.child(checkpoints);
-        Pose finish = line_.at(parkingS());
+        const Pose finish = line_.at(parkingS());
         root.child(parkingArea(finish, spec_.theme.banner, spec_.theme.lot));
         taken_.push_back({finish.at, 12});
         root.child(hurdles());
@@ -126,24 +128,26 @@ private:
         }
     }
 
-    // The straight that s lies on, or -1 on a bend.
-    int straightAt(double s, double margin) const {
+    // Whether s lies on a straight with `margin` metres of it on either side.
+    bool onStraight(double s, double margin) const {
         for (size_t i = 0; i < line_.segments().size(); ++i) {
             const double a = line_.segmentS(i), b = a + line_.segments()[i].length;
-            if (!line_.segments()[i].isBend() && s - margin >= a && s + margin <= b) return static_cast<int>(i);
+            if (!line_.segments()[i].isBend() && s - margin >= a && s + margin <= b) return true;
         }
-        return -1;
+        return false;
     }
 
     void checkCrossings() {
         for (const CrossingAt& c : spec_.crossings) {
-            if (straightAt(c.s, 12) < 0) fail("the crossing at s=" + std::to_string(int(c.s)) + " is not on a straight 24 m long");
+            const std::string where = "the crossing at s=" + std::to_string(int(c.s));
+            if (!onStraight(c.s, 12)) fail(where + " is not on a straight 24 m long");
             const Pose p = line_.at(c.s);
             for (double t = -c.reach - 6; t <= c.reach + 6; t += 1) {
                 double sAt = 0;
-                const double d = line_.distanceTo(p.beside(t), &sAt);
-                if (std::abs(sAt - c.s) > 20 && d < kHalf + 4)
-                    fail("the street of the crossing at s=" + std::to_string(int(c.s)) + " runs into the road at s=" + std::to_string(int(sAt)));
+                if (line_.distanceTo(p.beside(t), &sAt) < kHalf + 4 && std::abs(sAt - c.s) > 20) {
+                    fail("the street of " + where + " runs into the road at s=" + std::to_string(int(sAt)));
+                    break;
+                }
             }
             streets_.push_back({p.beside(-c.reach - 8), p.beside(c.reach + 8)});
         }
@@ -228,7 +232,7 @@ private:
             m.child(strip("Dash" + std::to_string(n++), p.at, 0.014, p.heading, 0.18, 0.004, 2.6, colours::paint));
         }
         const Pose startLine = line_.at(kBikeS + 2);
-        m.child(strip("StartLine", startLine.at, 0.016, 0, kRoadWidth, 0.004, 0.6, colours::paint));
+        m.child(strip("StartLine", startLine.at, 0.016, startLine.heading, kRoadWidth, 0.004, 0.6, colours::paint));
         if (spec_.theme.edgeLines) edgeLines(m);
         for (size_t i = 0; i < spec_.crossings.size(); ++i) {
             // A zebra over the road just before the crossing, for the rider to see it coming.
