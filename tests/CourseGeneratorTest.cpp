@@ -23,8 +23,8 @@ std::string readFile(const std::filesystem::path& p) {
 
 // A plain course that passes every check: out along a straight, round a hairpin and back
 // along a straight 40 m beside the first.
-CourseSpec plainCourse() {
-    CourseSpec c;
+CourseDesign plainCourse() {
+    CourseDesign c;
     c.level = 2;
     c.road = {straight(120), bend(20, 180), straight(150)};
     c.checkpoints = 4;
@@ -46,15 +46,15 @@ bool mentions(const std::vector<std::string>& problems, const std::string& what)
 } // namespace
 
 TEST(CourseGenerator, TheCommittedCoursesAreWhatItWrites) {
-    const std::vector<CourseSpec> specs = levels();
-    ASSERT_EQ(specs.size(), 14u);
-    for (const CourseSpec& spec : specs) {
-        SCOPED_TRACE(spec.title);
-        EXPECT_EQ(spec.level, (&spec - specs.data()) + 2);
-        Course course(spec);
+    const std::vector<CourseDesign> designs = levels();
+    ASSERT_EQ(designs.size(), 14u);
+    for (const CourseDesign& design : designs) {
+        SCOPED_TRACE(design.title);
+        EXPECT_EQ(design.level, (&design - designs.data()) + 2);
+        Course course(design);
         const std::string text = toText(course.build());
         EXPECT_TRUE(course.problems().empty()) << course.problems().front();
-        const auto file = testing_support::gameContent() / "Resources" / "Levels" / (levelName(spec.level) + ".json");
+        const auto file = testing_support::gameContent() / "Resources" / "Levels" / (levelName(design.level) + ".json");
         EXPECT_TRUE(readFile(file) == text) << file << " is not what the generator writes: run build_courses (docs/courses.md)";
     }
 }
@@ -67,25 +67,25 @@ TEST(CourseGenerator, RefusesATableThatWouldMakeABrokenCourse) {
     }
     struct Case {
         const char* what;
-        void (*spoil)(CourseSpec&);
+        void (*spoil)(CourseDesign&);
         const char* reason;
     };
     const Case cases[] = {
-        {"a road that loops over itself", [](CourseSpec& c) { c.road = {straight(100), bend(15, 270), straight(100)}; },
+        {"a road that loops over itself", [](CourseDesign& c) { c.road = {straight(100), bend(15, 270), straight(100)}; },
          "comes within"},
-        {"a log across the whole middle", [](CourseSpec& c) { c.hazards = {{Hazard::Log, 70, 0}}; }, "leaves no lane"},
-        {"a hazard behind the start", [](CourseSpec& c) { c.hazards = {{Hazard::Cones, 20, 2.5}}; }, "outside the ride"},
-        {"a crossing in the bend", [](CourseSpec& c) { c.crossings = {{140}}; }, "not on a straight"},
-        {"a hazard in the crossing", [](CourseSpec& c) { c.hazards = {{Hazard::Barrier, 225, 2.6}}; }, "in a crossing"},
-        {"a street through the road", [](CourseSpec& c) { c.crossings = {{60, 40}}; }, "runs into the road"},
-        {"no checkpoints", [](CourseSpec& c) { c.checkpoints = 0; }, "at least one checkpoint"},
-        {"a road too short to ride", [](CourseSpec& c) { c.road = {straight(50)}; }, "shorter than"},
+        {"a log across the whole middle", [](CourseDesign& c) { c.hazards = {{Hazard::Log, 70, 0}}; }, "leaves no lane"},
+        {"a hazard behind the start", [](CourseDesign& c) { c.hazards = {{Hazard::Cones, 20, 2.5}}; }, "outside the ride"},
+        {"a crossing in the bend", [](CourseDesign& c) { c.crossings = {{140}}; }, "not on a straight"},
+        {"a hazard in the crossing", [](CourseDesign& c) { c.hazards = {{Hazard::Barrier, 225, 2.6}}; }, "in a crossing"},
+        {"a street through the road", [](CourseDesign& c) { c.crossings = {{60, 40}}; }, "runs into the road"},
+        {"no checkpoints", [](CourseDesign& c) { c.checkpoints = 0; }, "at least one checkpoint"},
+        {"a road too short to ride", [](CourseDesign& c) { c.road = {straight(50)}; }, "shorter than"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        CourseSpec spec = plainCourse();
-        k.spoil(spec);
-        Course course(spec);
+        CourseDesign design = plainCourse();
+        k.spoil(design);
+        Course course(design);
         course.build();
         EXPECT_TRUE(mentions(course.problems(), k.reason)) << (course.problems().empty() ? "no problem found" : course.problems().front());
     }

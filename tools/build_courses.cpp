@@ -17,11 +17,11 @@ using namespace courses;
 namespace {
 
 // The distances along the ride that a course's tables are written in.
-void printPlan(const CourseSpec& spec) {
-    Course course(spec);
+void printPlan(const CourseDesign& design) {
+    Course course(design);
     course.build();
     const Centreline& line = course.line();
-    std::printf("%s, %s: %.0f m of road\n", levelName(spec.level).c_str(), spec.title.c_str(), line.length());
+    std::printf("%s, %s: %.0f m of road\n", levelName(design.level).c_str(), design.title.c_str(), line.length());
     for (size_t i = 0; i < line.segments().size(); ++i) {
         const Segment& g = line.segments()[i];
         const Pose p = line.segmentStart(i);
@@ -39,7 +39,7 @@ void printPlan(const CourseSpec& spec) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--plan") {
-        for (const CourseSpec& spec : levels()) printPlan(spec);
+        for (const CourseDesign& design : levels()) printPlan(design);
         return 0;
     }
     const std::filesystem::path dir =
@@ -53,18 +53,18 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::filesystem::path, std::string>> files;
     int problems = 0;
     std::printf("level  road m  gates  hurdles  cars  tiles  meshes  ride est. s / limit s\n");
-    for (const CourseSpec& spec : levels()) {
-        Course course(spec);
+    for (const CourseDesign& design : levels()) {
+        Course course(design);
         const Node root = course.build();
         for (const std::string& p : course.problems()) std::fprintf(stderr, "build_courses: %s\n", p.c_str());
         problems += static_cast<int>(course.problems().size());
         // A rider at 25 km/h, a second and a half to get going, and the clear a second after
         // the last gate; traffic waits come on top.
         const double estimate = (course.lastCheckpointS() - kBikeS) / 6.9 + 2.5;
-        std::printf("%5d  %6.0f  %5zu  %7zu  %4zu  %5d  %6d  %5.0f / %3.0f\n", spec.level, course.line().length(),
-                    course.checkpointS().size(), spec.hazards.size(), spec.crossings.size(), course.tiles(),
-                    course.meshes(), estimate, game::Constants::levelTimeTable[static_cast<size_t>(spec.level - 1)]);
-        files.emplace_back(dir / (levelName(spec.level) + ".json"), toText(root));
+        std::printf("%5d  %6.0f  %5zu  %7zu  %4zu  %5d  %6d  %5.0f / %3.0f\n", design.level, course.line().length(),
+                    course.checkpointS().size(), design.hazards.size(), design.crossings.size(), course.tiles(),
+                    course.meshes(), estimate, game::Constants::levelTimeTable[static_cast<size_t>(design.level - 1)]);
+        files.emplace_back(dir / (levelName(design.level) + ".json"), toText(root));
     }
     if (problems > 0) {
         std::fprintf(stderr, "build_courses: %d problem(s); nothing written\n", problems);

@@ -1,5 +1,5 @@
 #pragma once
-// Lays one course out from its spec: the ground tiles under it, the road with its markings,
+// Lays one course out from its design: the ground tiles under it, the road with its markings,
 // the checkpoints and the parking area at the finish, the hazards, the traffic crossings,
 // the trigger spots, the scenery and the sound sources. Whatever would make the course
 // unfair or broken (a road that meets itself, a hazard with no way past, a crossing on a
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CourseSpec.h"
+#include "CourseDesign.h"
 #include "Rng.h"
 
 namespace courses {
@@ -27,7 +27,7 @@ inline std::string levelName(int level) { return "Level0" + std::to_string(level
 
 class Course {
 public:
-    explicit Course(CourseSpec spec) : spec_(std::move(spec)), line_(kRoadStart, spec_.road), rng_(spec_.seed) {}
+    explicit Course(CourseDesign design) : design_(std::move(design)), line_(kRoadStart, design_.road), rng_(design_.seed) {}
 
     const std::vector<std::string>& problems() const { return problems_; }
     const Centreline& line() const { return line_; }
@@ -36,7 +36,7 @@ public:
     int meshes() const { return meshes_; }
 
     Node build() {
-        Node root(levelName(spec_.level));
+        Node root(levelName(design_.level));
         if (line_.length() < 80) {
             fail("the road is shorter than 80 m");
             return root;
@@ -53,13 +53,13 @@ public:
         checkpoints.tag("checkpoint");
         for (size_t i = 0; i < checkpoints_.size(); ++i)
             checkpoints.child(checkpointGate("Checkpoint" + std::to_string(i + 1), line_.at(checkpoints_[i]), kRoadWidth,
-                                             spec_.theme.banner));
+                                             design_.theme.banner));
         root.child(checkpoints);
         const Pose finish = line_.at(parkingS());
-        root.child(parkingArea(finish, spec_.theme.banner, spec_.theme.lot));
+        root.child(parkingArea(finish, design_.theme.banner, design_.theme.lot));
         taken_.push_back({finish.at, 12});
         root.child(hurdles());
-        for (size_t i = 0; i < spec_.crossings.size(); ++i) crossing(root, i);
+        for (size_t i = 0; i < design_.crossings.size(); ++i) crossing(root, i);
         spots(root);
         root.child(scenery());
         root.child(sounds());
@@ -80,7 +80,7 @@ private:
         double r;
     };
 
-    void fail(std::string what) { problems_.push_back(levelName(spec_.level) + ": " + std::move(what)); }
+    void fail(std::string what) { problems_.push_back(levelName(design_.level) + ": " + std::move(what)); }
 
     static int countMeshes(const Json& j) {
         int n = 0;
@@ -94,7 +94,7 @@ private:
     // ---- layout checks ----
 
     void placeCheckpoints() {
-        const int n = spec_.checkpoints;
+        const int n = design_.checkpoints;
         if (n < 1) return fail("a course needs at least one checkpoint");
         const double first = 55, last = lastCheckpointS();
         for (int i = 0; i < n; ++i) {
@@ -108,22 +108,22 @@ private:
         }
     }
     bool gateClear(double s) const {
-        for (const HazardAt& h : spec_.hazards)
+        for (const HazardAt& h : design_.hazards)
             if (std::abs(h.s - s) < 9) return false;
-        for (const CrossingAt& c : spec_.crossings)
+        for (const CrossingAt& c : design_.crossings)
             if (std::abs(c.s - s) < 14) return false;
         return true;
     }
 
     void checkHazards() {
-        for (const HazardAt& h : spec_.hazards) {
+        for (const HazardAt& h : design_.hazards) {
             const double w = hazardWidth(h.kind);
             const double left = (h.side - w / 2) + kHalf, right = kHalf - (h.side + w / 2);
             if (std::max(left, right) < kFreeLane)
                 fail("the hazard at s=" + std::to_string(int(h.s)) + " leaves no lane " + std::to_string(kFreeLane) + " m wide");
             if (h.s < kBikeS + 20 || h.s > lastCheckpointS())
                 fail("the hazard at s=" + std::to_string(int(h.s)) + " is outside the ride");
-            for (const CrossingAt& c : spec_.crossings)
+            for (const CrossingAt& c : design_.crossings)
                 if (std::abs(c.s - h.s) < 14) fail("the hazard at s=" + std::to_string(int(h.s)) + " is in a crossing");
         }
     }
@@ -138,7 +138,7 @@ private:
     }
 
     void checkCrossings() {
-        for (const CrossingAt& c : spec_.crossings) {
+        for (const CrossingAt& c : design_.crossings) {
             const std::string where = "the crossing at s=" + std::to_string(int(c.s));
             if (!onStraight(c.s, 12)) fail(where + " is not on a straight 24 m long");
             const Pose p = line_.at(c.s);
@@ -169,13 +169,13 @@ private:
                 Node tile("Tile" + std::to_string(ix * 100) + "_" + std::to_string(iz * 100));
                 tile.at(ix * 100, 0, iz * 100);
                 tile.component(Json{{"type", "BoxCollider"}, {"size", vec3(100, 1, 100)}, {"center", vec3(0, -0.5, 0)}});
-                tile.child(part("Grass", "plane", spec_.theme.grass, 0, 0, 0, 10, 1, 10, false));
+                tile.child(part("Grass", "plane", design_.theme.grass, 0, 0, 0, 10, 1, 10, false));
                 g.child(tile);
                 ++tiles_;
             }
         // The fields beyond the tiles only need to be seen, up to where the fog hides them.
         const double far = 600;
-        const Rgb c = spec_.theme.grass;
+        const Rgb c = design_.theme.grass;
         const double w = groundHi_.x - groundLo_.x, d = groundHi_.z - groundLo_.z, mx = (groundLo_.x + groundHi_.x) / 2;
         g.child(part("FarFieldW", "plane", c, groundLo_.x - far / 2, 0, (groundLo_.z + groundHi_.z) / 2, far / 10, 1, (d + 2 * far) / 10, false));
         g.child(part("FarFieldE", "plane", c, groundHi_.x + far / 2, 0, (groundLo_.z + groundHi_.z) / 2, far / 10, 1, (d + 2 * far) / 10, false));
@@ -195,7 +195,7 @@ private:
             if (!g.isBend()) {
                 const Pose mid = line_.at(s0 + g.length / 2);
                 r.child(strip("Straight" + std::to_string(++straights), mid.at, 0.006, mid.heading, kRoadWidth, 0.012, g.length,
-                              spec_.theme.road));
+                              design_.theme.road));
                 continue;
             }
             ++bends;
@@ -205,20 +205,20 @@ private:
             for (int k = 0; k < pieces; ++k) {
                 const Pose mid = line_.at(s0 + g.length * (k + 0.5) / pieces);
                 r.child(strip("Bend" + std::to_string(bends) + "_" + std::to_string(k), mid.at, 0.006, mid.heading, kRoadWidth,
-                              0.012, len, spec_.theme.road));
+                              0.012, len, design_.theme.road));
             }
         }
         for (size_t i = 0; i < streets_.size(); ++i) {
             const P a = streets_[i].first, b = streets_[i].second;
             const P d = b - a;
             r.child(strip("CrossStreet" + std::to_string(i + 1), (a + b) * 0.5, 0.004, std::atan2(d.x, d.z) * 180 / kPi, 7,
-                          0.008, length(d), shade(spec_.theme.road, 1.15)));
+                          0.008, length(d), shade(design_.theme.road, 1.15)));
         }
         return r;
     }
 
     bool nearCrossing(double s, double within) const {
-        for (const CrossingAt& c : spec_.crossings)
+        for (const CrossingAt& c : design_.crossings)
             if (std::abs(c.s - s) < within) return true;
         return false;
     }
@@ -233,10 +233,10 @@ private:
         }
         const Pose startLine = line_.at(kBikeS + 2);
         m.child(strip("StartLine", startLine.at, 0.016, startLine.heading, kRoadWidth, 0.004, 0.6, colours::paint));
-        if (spec_.theme.edgeLines) edgeLines(m);
-        for (size_t i = 0; i < spec_.crossings.size(); ++i) {
+        if (design_.theme.edgeLines) edgeLines(m);
+        for (size_t i = 0; i < design_.crossings.size(); ++i) {
             // A zebra over the road just before the crossing, for the rider to see it coming.
-            const Pose z = line_.at(spec_.crossings[i].s - 6.5);
+            const Pose z = line_.at(design_.crossings[i].s - 6.5);
             for (int k = 0; k < 8; ++k)
                 m.child(strip("Zebra" + std::to_string(i + 1) + "_" + std::to_string(k), z.beside(-3.15 + 0.9 * k), 0.016,
                               z.heading, 0.45, 0.004, 2.4, colours::paint));
@@ -255,7 +255,7 @@ private:
             const int pieces = static_cast<int>(std::ceil((b - a) / (g.isBend() ? 3.5 : 24.0)));
             for (int k = 0; k < pieces; ++k) {
                 double s0 = a + (b - a) * k / pieces, s1 = a + (b - a) * (k + 1) / pieces;
-                for (const CrossingAt& c : spec_.crossings) {
+                for (const CrossingAt& c : design_.crossings) {
                     if (c.s + 5 > s0 && c.s + 5 < s1) s0 = c.s + 5;
                     if (c.s - 5 > s0 && c.s - 5 < s1) s1 = c.s - 5;
                 }
@@ -273,8 +273,8 @@ private:
     Node hurdles() {
         Node h("Hurdles");
         static const char* names[] = {"Barrier", "Roadworks", "Cones", "Log", "OilSlick", "Pothole", "Boulder"};
-        for (size_t i = 0; i < spec_.hazards.size(); ++i) {
-            const HazardAt& a = spec_.hazards[i];
+        for (size_t i = 0; i < design_.hazards.size(); ++i) {
+            const HazardAt& a = design_.hazards[i];
             const Pose p = line_.at(a.s);
             h.child(hazard(names[static_cast<int>(a.kind)] + std::to_string(i + 1), a.kind, p.beside(a.side), p.heading));
         }
@@ -282,33 +282,33 @@ private:
     }
 
     void crossing(Node& root, size_t i) {
-        const CrossingAt& c = spec_.crossings[i];
+        const CrossingAt& c = design_.crossings[i];
         const Pose p = line_.at(c.s);
         const double from = c.fromRight ? c.reach : -c.reach;
-        const CarLook look = spec_.theme.cars.empty() ? CarLook{{0.15, 0.35, 0.85}, {0.75, 0.85, 0.95}}
-                                                      : spec_.theme.cars[i % spec_.theme.cars.size()];
+        const CarLook look = design_.theme.cars.empty() ? CarLook{{0.15, 0.35, 0.85}, {0.75, 0.85, 0.95}}
+                                                      : design_.theme.cars[i % design_.theme.cars.size()];
         traffic(root, "Car" + std::to_string(i + 1), p.beside(from), p.beside(-from), c.speed, look);
     }
 
     // ---- the bird, flip and tree-fall spots ----
 
     void spots(Node& root) {
-        for (size_t i = 0; i < spec_.birds.size(); ++i) {
-            const Pose p = line_.at(spec_.birds[i]);
-            Node b = roadTrigger(spec_.birds.size() == 1 ? "BirdSpot" : "BirdSpot" + std::to_string(i + 1), "bird", p, kRoadWidth);
+        for (size_t i = 0; i < design_.birds.size(); ++i) {
+            const Pose p = line_.at(design_.birds[i]);
+            Node b = roadTrigger(design_.birds.size() == 1 ? "BirdSpot" : "BirdSpot" + std::to_string(i + 1), "bird", p, kRoadWidth);
             // The birds' tree stands on either side, of the kind that grows here.
-            const double side = (spec_.level + i) % 2 ? 7.5 : -7.5;
-            Tree kind = spec_.theme.trees[i % spec_.theme.trees.size()];
+            const double side = (design_.level + i) % 2 ? 7.5 : -7.5;
+            Tree kind = design_.theme.trees[i % design_.theme.trees.size()];
             if (kind == Tree::Bush) kind = Tree::Round;
-            b.child(tree("Tree", kind, {side, 1}, 1.1, spec_.theme.crowns.front(), spec_.theme.trunk));
+            b.child(tree("Tree", kind, {side, 1}, 1.1, design_.theme.crowns.front(), design_.theme.trunk));
             const double bx[] = {-0.8, 0.6, -0.2}, by[] = {4.6, 5.1, 5.8}, bz[] = {0.2, 0.6, -0.4};
             for (int k = 0; k < 3; ++k)
                 b.child(part("Bird" + std::to_string(k), "sphere", {0.15, 0.12, 0.1}, side + bx[k], by[k], 1 + bz[k], 0.3, 0.22, 0.4));
             taken_.push_back({p.beside(side), 3});
             root.child(b);
         }
-        if (spec_.flip > 0) {
-            const Pose p = line_.at(spec_.flip);
+        if (design_.flip > 0) {
+            const Pose p = line_.at(design_.flip);
             Node f = roadTrigger("FlipSpot", "fliptrigger", p, kRoadWidth);
             f.child(part("ArrowPost", "box", colours::steel, -5, 1.2, 0, 0.15, 2.4, 0.15));
             f.child(part("ArrowSign", "box", {0.95, 0.75, 0.1}, -5, 2.5, 0, 1.4, 0.8, 0.08));
@@ -316,12 +316,12 @@ private:
             taken_.push_back({p.beside(-5), 1.5});
             root.child(f);
         }
-        if (spec_.treefall > 0) {
-            const Pose p = line_.at(spec_.treefall);
+        if (design_.treefall > 0) {
+            const Pose p = line_.at(design_.treefall);
             Node t = roadTrigger("TreeFall", "treefall", p, kRoadWidth);
             // A tall tree leaning over the road, as if about to come down on it.
-            const double side = spec_.level % 2 ? -7 : 7;
-            Node lean = tree("LeaningTree", Tree::Pine, {side, 1}, 1.75, shade(spec_.theme.crowns.back(), 1.1), spec_.theme.trunk);
+            const double side = design_.level % 2 ? -7 : 7;
+            Node lean = tree("LeaningTree", Tree::Pine, {side, 1}, 1.75, shade(design_.theme.crowns.back(), 1.1), design_.theme.trunk);
             lean.rotation(0, 0, side > 0 ? 12 : -12);
             t.child(lean);
             taken_.push_back({p.beside(side), 3});
@@ -369,7 +369,7 @@ private:
 
     Node scenery() {
         Node sc("Scenery");
-        const Theme& t = spec_.theme;
+        const Theme& t = design_.theme;
         alongTheRoad(sc);
         int trees = 0, houses = 0, other = 0;
         P at;
@@ -433,11 +433,11 @@ private:
         return sc;
     }
 
-    const std::vector<Rgb>& bushColours() const { return spec_.theme.bushes.empty() ? spec_.theme.crowns : spec_.theme.bushes; }
+    const std::vector<Rgb>& bushColours() const { return design_.theme.bushes.empty() ? design_.theme.crowns : design_.theme.bushes; }
 
     // Lamps, fences and hedges follow the road rather than being scattered.
     void alongTheRoad(Node& sc) {
-        const Theme& t = spec_.theme;
+        const Theme& t = design_.theme;
         int n = 0;
         if (t.lamps)
             for (double s = 20; s < parkingS() - 14; s += 30) {
@@ -467,7 +467,7 @@ private:
         }
     }
 
-    CourseSpec spec_;
+    CourseDesign design_;
     Centreline line_;
     Rng rng_;
     std::vector<std::string> problems_;

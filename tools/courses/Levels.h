@@ -6,7 +6,7 @@
 // `build_courses --plan` prints where each straight and bend lies.
 #include <vector>
 
-#include "CourseSpec.h"
+#include "CourseDesign.h"
 
 namespace courses {
 
@@ -199,7 +199,7 @@ inline Theme grandTour() {
 
 } // namespace looks
 
-inline std::vector<CourseSpec> levels() {
+inline std::vector<CourseDesign> levels() {
     using H = Hazard;
     return {
         {.level = 2, .title = "Meadow lane",

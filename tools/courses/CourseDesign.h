@@ -47,7 +47,7 @@ struct Theme {
     Rgb rockColour{0.52, 0.5, 0.47};
 };
 
-struct CourseSpec {
+struct CourseDesign {
     int level = 0;
     std::string title;
     std::vector<Segment> road;
