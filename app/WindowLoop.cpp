@@ -6,6 +6,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Gl.h"
 #include "engine/render/GlRenderer.h"
 
 namespace app {
@@ -30,6 +31,16 @@ int runWindowed(const Options& options) {
         return 1;
     }
     e.setRenderer(std::move(renderer));
+    // A software rasteriser is bound by pixels: start it at the lightest quality level, which
+    // keeps a ride near 60 frames a second there. The menu's quality buttons still switch it.
+    const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string deviceName = device ? device : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (deviceName.find(soft) != std::string::npos) {
+            e.setQualityLevel(0);
+            std::fprintf(stderr, "pedalrush: drawing in software (%s): quality level 0\n", deviceName.c_str());
+            break;
+        }
     // The store links open in the platform's browser; a refusal is the menu's to log.
     e.openUrl = [](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; };
     // Sound from the first scene on; a machine without a device plays on silently.
