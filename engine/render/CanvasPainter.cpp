@@ -13,6 +13,7 @@
 #include "engine/render/RadialFill.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -55,16 +56,12 @@ const FontAtlas* CanvasPainter::font(std::string_view path, int pixelSize) {
 }
 
 void CanvasPainter::draw(Scene& scene, const Gui& gui, int width, int height, FrameStats& stats) {
-    found_.clear();
-    scene.findObjectsOfType(found_);
-    canvases_.clear();
-    for (Canvas* c : found_)
-        if (c->enabled() && c->isRootCanvas()) canvases_.emplace_back(static_cast<int>(canvases_.size()), c);
-    std::sort(canvases_.begin(), canvases_.end(), [](const auto& a, const auto& b) {
-        return a.second->sortOrder != b.second->sortOrder ? a.second->sortOrder < b.second->sortOrder : a.first < b.first;
-    });
+    // The event system's order: what is drawn on top is what takes the press.
     painter_.begin(width, height);
-    for (const auto& [order, c] : canvases_) drawTree(c->object());
+    for (Graphic* g : engine_.ui().drawOrder(scene)) {
+        if (const auto* image = dynamic_cast<const Image*>(g)) drawImage(*image);
+        else if (const auto* text = dynamic_cast<const Text*>(g)) drawText(*text);
+    }
     const FontAtlas* defaultFont = nullptr;
     for (const GuiLabel& label : gui.labels()) {
         const int size = label.fontSize > 0 ? label.fontSize : 16;
@@ -76,16 +73,6 @@ void CanvasPainter::draw(Scene& scene, const Gui& gui, int width, int height, Fr
         drawString(label.text, *defaultFont, r, -1, true, label.color);
     }
     stats.drawCalls += painter_.end();
-}
-
-void CanvasPainter::drawTree(Object& object) {
-    if (!object.activeSelf() || object.destroyed()) return;
-    for (const auto& c : object.components()) {
-        if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c.get())) drawImage(*image);
-        else if (const auto* text = dynamic_cast<const Text*>(c.get())) drawText(*text);
-    }
-    for (Transform* child : object.transform().children()) drawTree(child->object());
 }
 
 void CanvasPainter::drawImage(const Image& image) {

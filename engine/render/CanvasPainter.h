@@ -34,7 +34,6 @@ public:
     const FontAtlas* font(std::string_view path, int pixelSize);
 
 private:
-    void drawTree(Object& object);
     void drawImage(const Image& image);
     void drawText(const Text& text);
     // Lines of `text` inside a rectangle: alignment -1 left, 0 centre, 1 right; vertically
@@ -44,14 +43,12 @@ private:
     Engine& engine_;
     GlResources& resources_;
     Painter2D painter_;
-    std::vector<std::pair<int, Canvas*>> canvases_; // scene order, canvas
     struct FontFile {
         std::shared_ptr<const std::vector<unsigned char>> bytes;
         std::map<int, std::unique_ptr<FontAtlas>> sizes;
     };
     // Looked up by path view and size every frame, so no key is ever built to find one.
     std::map<std::string, FontFile, std::less<>> fonts_;
-    std::vector<Canvas*> found_;
 };
 
 } // namespace engine
