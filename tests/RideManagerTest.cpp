@@ -7,7 +7,9 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Text.h"
 #include "game/menus/UIManager.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/ride/GameManager.h"
+#include "game/ride/playercontrol.h"
 #include "game/state/Constants.h"
 
 using namespace engine;
@@ -34,6 +36,7 @@ protected:
             dir.write("Resources/Levels/Level0" + std::to_string(n) + ".json",
                       R"({"name": "L)" + std::to_string(n) + R"(", "children": [{"name": "Map", "tag": "map"}]})");
         dir.write("Resources/Menus/LevelFailMenu.json", R"({"name": "LevelFailMenu"})");
+        dir.write("Resources/Menus/LevelClearMenu.json", R"({"name": "LevelClearMenu"})");
         engine.content().setBase(dir.path());
     }
     void ride(int level, int car = 0) {
@@ -159,4 +162,22 @@ TEST_F(RideManager, ASecondRideOfTheLevelStartsWithItsFullTime) {
     ride(3);
     frames(1);
     EXPECT_NEAR(Constants::leveltime[2], 68.0f - 1 / 60.0f, 1e-4f);
+}
+
+TEST_F(RideManager, TheLastSecondDoesNotTurnAReachedFinishIntoAFail) {
+    dir.write("Resources/Bikes/bike1.json", R"({"name": "bike1", "tag": "Player", "components": [{"type": "playercontrol"}]})");
+    ride(1);
+    frames(1);
+    auto* course = engine.scene().findObjectOfType<game::playercontrol>();
+    ASSERT_NE(course, nullptr);
+    // A level without checkpoints clears on entering the parking area.
+    Object& parking = engine.scene().createObject("Parking");
+    parking.setTag("parking");
+    auto& volume = parking.addComponent<BoxCollider>();
+    volume.isTrigger = true;
+    Constants::leveltime[0] = 1.5f;
+    course->onTriggerEnter(volume);
+    frames(90);
+    EXPECT_EQ(roots("LevelFailMenu(Clone)"), 0);
+    EXPECT_EQ(roots("LevelClearMenu(Clone)"), 1);
 }

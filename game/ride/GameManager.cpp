@@ -9,6 +9,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/menus/StoredVolumes.h"
 #include "game/menus/UIManager.h"
+#include "game/ride/playercontrol.h"
 #include "game/state/Constants.h"
 #include "game/state/GameReadouts.h"
 #include "game/state/SettingsKeys.h"
@@ -49,6 +50,7 @@ void GameManager::InstantiateLevel() { engine().instantiate(levelPath(Constants:
 
 void GameManager::start() {
     player = scene().findWithTag("Player");
+    course_ = scene().findObjectOfType<playercontrol>();
     once = false;
     Constants::accel = false;
     Constants::brake = false;
@@ -81,6 +83,9 @@ void GameManager::Timer() {
         const int seconds = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
         if (timer) timer->text = engine::fmt::twoDigits(minutes) + ":" + engine::fmt::twoDigits(seconds);
     } else if (!once) {
+        // A rider who passed the finish with the last second running has won: the clear menu
+        // is on its way and the clock must not turn that into a fail.
+        if (course_ && course_->resultDecided()) return;
         UIManager::InstantitatePrefab("LevelFailMenu");
         once = true;
     }

@@ -9,6 +9,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 
+namespace game { class playercontrol; }
+
 namespace game {
 
 class GameManager : public engine::Behaviour {
@@ -38,6 +40,7 @@ private:
     void Timer();
 
     engine::Handle<engine::Object> player;
+    engine::Handle<playercontrol> course_;
 };
 
 } // namespace game

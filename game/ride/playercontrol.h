@@ -50,6 +50,8 @@ public:
     // The fail menu's Respawn has put the bike back on the respawn point: the crash is over,
     // the bike stands still, and the ride may end again.
     void respawned();
+    // A clear or a fail is on its way (or open): the ride has its result.
+    bool resultDecided() const { return result_ != Result::None; }
 
     void start() override;
     void update() override;
