@@ -1,0 +1,50 @@
+// A ride in its steady state allocates nothing: not in a frame, not in a physics step.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "TestSupport.h"
+#include "engine/core/Engine.h"
+#include "game/state/Constants.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+} // namespace
+
+// Counts every allocation of this test binary while counting is on.
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(SteadyState, ARideOnTheFirstCourseAllocatesNothingFrameAfterFrame) {
+    using game::Constants;
+    Constants::resetToLaunch();
+    engine::Engine engine;
+    Constants::currentlevel = 1;
+    Constants::currentcar = 0;
+    engine.openScene(1);
+    // Ride until everything that is made once has been made: sounds started, caches filled.
+    for (int i = 0; i < 120; ++i) engine.frame(1 / 60.0f);
+    Constants::accel = true;
+    for (int i = 0; i < 240; ++i) engine.frame(1 / 60.0f);
+    // The probe sees an allocation when there is one.
+    g_allocations = 0;
+    g_counting = true;
+    std::string probe(100, 'x');
+    g_counting = false;
+    ASSERT_GT(g_allocations.load(), 0);
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of riding";
+    EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
+}
