@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/core/Math.h"
 
 using namespace engine;
 
 namespace {
 
-void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) { testing_support::expectNearVec3(a, b, eps); }
 
 } // namespace
 

@@ -11,11 +11,7 @@ using namespace engine;
 
 namespace {
 
-void expectAt(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+void expectAt(const Vec3& a, const Vec3& b, float eps = 1e-3f) { testing_support::expectNearVec3(a, b, eps); }
 
 class PathMoving : public ::testing::Test {
 protected:

@@ -6,11 +6,19 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 
 namespace testing_support {
+
+// Each coordinate within `eps`.
+inline void expectNearVec3(const engine::Vec3& a, const engine::Vec3& b, float eps) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
 
 // A fresh folder under the system's temp dir, removed at the end of the test.
 class TempDir {
