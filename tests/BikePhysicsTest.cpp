@@ -189,14 +189,23 @@ TEST(BicycleCode, CrashedBikesDoNotDrive) {
     EXPECT_LT(rig.speedKmh(), 0.5f);
 }
 
-TEST(BicycleCode, TheWheelieTurnsTheNoseUpTenDegreesAStep) {
+TEST(BicycleCode, TheWheelieLiftsTheNoseAtRidingSpeedAndNotAtRest) {
     BikeRig rig;
     steps(rig, 30);
-    const float before = rig.pitch();
+    const float resting = rig.pitch();
+    Constants::wheeling = true;
+    steps(rig, 5);
+    EXPECT_NEAR(rig.pitch(), resting, 0.5f) << "standing still there is nothing to lift";
+    Constants::wheeling = false;
+    rig.place(Vec3(0, 0.02f, 0), 0, 20 / 3.6f);
+    steps(rig, 5);
+    const float riding = rig.pitch();
     Constants::wheeling = true;
     steps(rig, 1);
+    const float lifted = rig.pitch() - riding;
+    EXPECT_GT(lifted, 1.0f) << "the front comes up";
+    EXPECT_LT(lifted, 10.0f) << "at a rider's pace, not a jerk";
     Constants::wheeling = false;
-    EXPECT_NEAR(rig.pitch() - before, 10.0f, 1.0f);
 }
 
 TEST(BicycleCode, VisibleWheelsSitOnTheGroundAndSpin) {

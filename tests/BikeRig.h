@@ -5,23 +5,34 @@
 
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/bike/bicycle_code.h"
 #include "game/bike/controlHub.h"
 #include "game/bike/keyboardControls.h"
+#include "game/menus/MainMenu.h"
 #include "game/state/Constants.h"
 
 namespace testing_support {
 
+// Where the player's save stands when the ride starts: untouched, or after the garage has been
+// opened once (it seeds every bike's speed and brake upgrades with its starting values).
+enum class Save { Fresh, Garage };
+
 class BikeRig {
 public:
-    explicit BikeRig(bool touchcontrols = false, bool swipe = false) {
+    explicit BikeRig(bool touchcontrols = false, bool swipe = false) : BikeRig(1, Save::Fresh, touchcontrols, swipe) {}
+
+    // `bikeNumber` as in the template's name, "Bikes/bike1" to "Bikes/bike3".
+    BikeRig(int bikeNumber, Save save, bool touchcontrols = false, bool swipe = false) {
         game::Constants::resetToLaunch();
         game::bicycle_code::bikeSpeed = 0.0f;
         engine.content().setBase(gameContent());
         engine.content().addOverlay(testContent());
+        if (save == Save::Garage) openTheGarage();
+        game::Constants::currentcar = bikeNumber - 1;
         engine.openEmptyScene(1);
         engine::Object& scenario = engine.scene().createObject("gameScenario");
         hub = &scenario.addComponent<game::controlHub>();
@@ -29,7 +40,7 @@ public:
         controls.touchcontrols = touchcontrols;
         controls.swipe = swipe;
         level = engine.instantiate("Levels/Level01");
-        bike = engine.instantiate("Bikes/bike1");
+        bike = engine.instantiate("Bikes/bike" + std::to_string(bikeNumber));
         body = bike->getComponent<engine::Rigidbody>();
         code = bike->getComponent<game::bicycle_code>();
         front = bike->transform().find("coll_front_wheel")->object().getComponent<engine::WheelCollider>();
@@ -50,6 +61,16 @@ public:
         const float rolling = speed / front->radius * 60.0f / (2.0f * 3.14159265f);
         front->setRpm(rolling);
         rear->setRpm(rolling);
+    }
+
+    // The menu scene as the player meets it at launch, and its Play button, which shows the garage.
+    void openTheGarage() {
+        engine.openScene(0);
+        frames(2);
+        auto* play = engine.scene().findObjectOfType<game::MainMenu>();
+        ASSERT_NE(play, nullptr) << "the menu scene has no main menu";
+        ASSERT_TRUE(engine::callOperation(*play, "Play"));
+        frames(2);
     }
 
     engine::Vec3 position() const { return body->position(); }

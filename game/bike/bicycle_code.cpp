@@ -40,7 +40,11 @@ ENGINE_REGISTER(bicycle_code, "bicycle_code") {
         .field("frontBrakePower", &bicycle_code::frontBrakePower)
         .field("LegsPower", &bicycle_code::LegsPower)
         .field("airRes", &bicycle_code::airRes)
-        .field("speedUpgradeGain", &bicycle_code::speedUpgradeGain);
+        .field("speedUpgradeGain", &bicycle_code::speedUpgradeGain)
+        .field("wheelieAngle", &bicycle_code::wheelieAngle)
+        .field("wheelieLiftRate", &bicycle_code::wheelieLiftRate)
+        .field("wheelieResponse", &bicycle_code::wheelieResponse)
+        .field("wheelieMinSpeed", &bicycle_code::wheelieMinSpeed);
     t.op("setspeed", &bicycle_code::setspeed).op("RearSuspensionRestoration", &bicycle_code::RearSuspensionRestoration);
 }
 
@@ -207,8 +211,10 @@ void bicycle_code::fixedUpdate() {
         applyMarker();
     }
     if (!crashed && vertical > 0.0f && hub->reverse) {
-        // Backwards, weakening as the bike gains speed.
-        rear->motorTorque = bikeSpeed * 50.0f - 0.5f * LegsPower * vertical;
+        // Backwards, weakening as the bike gains speed and gone at 4 km/h. Never forwards: the
+        // formula turns positive above that speed, which would push a bike that is still
+        // rolling on against the rider's brake.
+        rear->motorTorque = std::min(0.0f, bikeSpeed * 50.0f - 0.5f * LegsPower * vertical);
         paintWheel(rearMesh, kGreen);
         setMarker([&](Vec3& p) { p.z = tmpMassShift; p.y = normalCoM; });
         applyMarker();
@@ -223,7 +229,7 @@ void bicycle_code::fixedUpdate() {
     } else {
         RearSuspensionRestoration();
     }
-    if (Constants::wheeling) transform().rotate(Vec3(-10.0f, 0.0f, 0.0f));
+    if (Constants::wheeling) wheelie(*rb, *rear);
 
     if (!crashed && hub->rearBrakeOn) {
         rear->brakeTorque = frontBrakePower * 0.5f;
@@ -286,6 +292,25 @@ void bicycle_code::fixedUpdate() {
         front->brakeTorque = rear->brakeTorque = 0.0f;
         applyMarker();
     }
+}
+
+// The rider pulls the front up and holds it: the bike turns nose up about the rear tyre's
+// contact toward wheelieAngle, at most wheelieLiftRate degrees a second, and stays there while
+// the control is held. Nothing pushes it further, so it never goes over backwards; let go (or
+// slow below wheelieMinSpeed) and its own weight brings the front wheel back down.
+void bicycle_code::wheelie(engine::Rigidbody& rb, WheelCollider& rear) {
+    engine::WheelHit contact;
+    if (crashed || bikeSpeed < wheelieMinSpeed || !rear.getGroundHit(contact)) return;
+    const engine::Quat q = rb.rotation();
+    if ((q * Vec3(0, 1, 0)).y < 0.5f) return; // lying down: nothing to lift
+    const Vec3 right = q * Vec3(1, 0, 0);
+    const float pitch = std::asin(std::clamp((q * Vec3(0, 0, 1)).y, -1.0f, 1.0f)) * engine::kRadToDeg;
+    const float rate = std::clamp((wheelieAngle - pitch) * wheelieResponse, -wheelieLiftRate, wheelieLiftRate);
+    const Vec3 spin = rb.angularVelocity();
+    // Nose up is a negative turn about the bike's own x axis.
+    const Vec3 change = -right * (glm::dot(spin, right) + rate * engine::kDegToRad);
+    rb.setAngularVelocity(spin + change);
+    rb.setVelocity(rb.velocity() + glm::cross(change, rb.worldCenterOfMass() - contact.point));
 }
 
 void bicycle_code::onGUI(engine::Gui& gui) {

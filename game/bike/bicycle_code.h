@@ -47,6 +47,13 @@ public:
     // a lighter, better-geared bike. More leg power would not do: the rear tyre already slips
     // at the button mode's power, and a spinning tyre grips less.
     float speedUpgradeGain = 0.5f;
+    // The wheelie held by Constants::wheeling: the nose-up pitch it holds (degrees; the frame's
+    // tail would touch the road past 40), how fast it lifts (degrees a second), how sharply it
+    // closes in on the angle (per second), and the least speed (km/h) at which it lifts at all.
+    float wheelieAngle = 25.0f;
+    float wheelieLiftRate = 120.0f;
+    float wheelieResponse = 6.0f;
+    float wheelieMinSpeed = 5.0f;
 
     void start() override;
     void fixedUpdate() override;
@@ -64,6 +71,7 @@ private:
     void placeHandlebar();
     void paintWheel(engine::Object* mesh, const engine::Vec4& colour);
     bool stuntIsOn() const;
+    void wheelie(engine::Rigidbody& rb, engine::WheelCollider& rear);
 
     engine::Handle<engine::Rigidbody> body_;
     float speedFactor_ = 1.0f;

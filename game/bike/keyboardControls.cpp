@@ -5,6 +5,7 @@
 #include "engine/core/TextFormat.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/state/Constants.h"
 
 namespace game {
@@ -87,10 +88,20 @@ void keyboardControls::rampRight(controlHub& hub) {
         hub.Horizontal = 1.0f;
 }
 
+bool keyboardControls::rollingForward() const {
+    const engine::WheelCollider* w = wheel.get();
+    if (!w) return false;
+    if (w->rpm() >= 0.1f) return true;
+    // The brake locks the watched rear wheel long before the bike stops: a locked wheel that
+    // still slides forward is braking, not standing. The bike's own motion along its heading
+    // tells the two apart.
+    const engine::Rigidbody* body = w->attachedRigidbody();
+    return body && glm::dot(body->velocity(), body->rotation() * engine::Vec3(0, 0, 1)) > stoppedSpeed;
+}
+
 void keyboardControls::brakeStep(controlHub& hub) {
     engine().log().write("brake");
-    const engine::WheelCollider* w = wheel.get();
-    if (w && w->rpm() >= 0.1f) {
+    if (rollingForward()) {
         hub.rearBrakeOn = true;
         hub.reverse = false;
         hub.Vertical = -1.0f;

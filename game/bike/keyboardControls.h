@@ -29,12 +29,16 @@ public:
     // Throttle and brake value of accelerate in button and touch mode: a float just under the
     // 0.9 at which the bike's full-power branch begins.
     static constexpr float cruiseThrottle = 0.8992806f;
+    // Below this forward speed (m/s) a bike whose watched wheel stands still has stopped, and
+    // the brake control backs it up.
+    static constexpr float stoppedSpeed = 0.1f;
 
 private:
     void buttonMode(controlHub& hub);
     void touchMode(controlHub& hub);
     void swipeMode(controlHub& hub);
     void brakeStep(controlHub& hub);
+    bool rollingForward() const;
     void steerFromFlags(controlHub& hub);
     void rampLeft(controlHub& hub);
     void rampRight(controlHub& hub);
