@@ -41,7 +41,7 @@ TEST(BicycleCode, ButtonThrottleDrivesTheRearWheelWithoutTheFullPowerBranch) {
     const float v = glm::length(rig.body->velocity());
     EXPECT_GT(v, 3.0f);
     EXPECT_NEAR(rig.body->angularDrag, 7 + v / 20, 0.05f);
-    EXPECT_NEAR(rig.body->drag, v / 210 * 11, 0.005f);
+    EXPECT_NEAR(rig.body->drag, v / 210 * rig.code->airRes, 0.005f);
 }
 
 TEST(BicycleCode, SwipeThrottleTakesTheFullPowerBranch) {
@@ -164,7 +164,8 @@ TEST(BicycleCode, RestartPutsAFallenBikeBackOnItsWheels) {
     BikeRig rig;
     steps(rig, 10);
     rig.bike->transform().setRotation(eulerToQuat(Vec3(0, 40, 80)));
-    steps(rig, 150);
+    // Lying on its side, before its low centre of mass swings it back up by itself.
+    steps(rig, 10);
     ASSERT_GT(std::abs(rig.roll()), 40.0f) << "fallen over";
     const float heading = rig.heading();
     rig.hub->restartBike = true;

@@ -78,14 +78,14 @@ TEST(BikeRide, BrakesStopItHoldingBrakeReversesAndLettingGoCoasts) {
     rig.seconds(1);
     EXPECT_LT(rig.forwardSpeed(), 0.0f) << "released: it rolls on";
     EXPECT_GT(rig.forwardSpeed(), back) << "and slows";
-    // Coasting from speed: slowing, not stopping.
+    // Coasting from speed: a bicycle rolls on, slowing only a little.
     Constants::accel = true;
     rig.seconds(8);
     Constants::accel = false;
     const float cruising = rig.speedKmh();
     rig.seconds(2);
-    EXPECT_LT(rig.speedKmh(), cruising * 0.8f);
-    EXPECT_GT(rig.speedKmh(), cruising * 0.3f);
+    EXPECT_LT(rig.speedKmh(), cruising * 0.99f);
+    EXPECT_GT(rig.speedKmh(), cruising * 0.85f);
 }
 
 TEST(BikeRide, SteeringTurnsThatWayAndFullLockAt20DoesNotFall) {

@@ -188,3 +188,72 @@ TEST(RideFeel, WheelieTapsAtRestDoNoHarm) {
     rig.seconds(3);
     EXPECT_GT(rig.speedKmh(), 12.0f) << "and it rides off";
 }
+
+TEST(RideFeel, LetGoAt25KmhEveryBikeRollsOnWellOverAHundredMetres) {
+    for (int bike = 1; bike <= 3; ++bike) {
+        SCOPED_TRACE(bike);
+        BikeRig rig(bike, Save::Fresh);
+        rig.frames(10);
+        rig.place(kRoad, 0, 25 / 3.6f);
+        rig.seconds(1);
+        const float afterASecond = rig.speedKmh();
+        int frames = 60;
+        while (rig.speedKmh() > 1.0f && frames < 60 * 240) {
+            rig.frames(1);
+            ++frames;
+        }
+        const float distance = rig.position().z;
+        EXPECT_GT(afterASecond, 23.5f) << "a bicycle keeps its speed when the rider stops pedalling";
+        EXPECT_GT(distance, 120.0f);
+        EXPECT_LT(distance, 700.0f) << "and yet it comes to a stop";
+        EXPECT_LT(std::abs(rig.position().x), 2.0f) << "straight on";
+        EXPECT_LT(std::abs(rig.roll()), 5.0f);
+        std::printf("bike %d coasting from 25 km/h: %.1f km/h after 1 s, down to 1 km/h after %.0f m in %.0f s\n", bike,
+                    afterASecond, distance, frames / 60.0f);
+    }
+}
+
+TEST(RideFeel, LetGoAt60KmhTheAirSlowsTheBikeLikeABicyclesAir) {
+    BikeRig rig;
+    rig.frames(10);
+    rig.place(kRoad, 0, 60 / 3.6f);
+    const float v0 = glm::length(rig.body->velocity());
+    rig.seconds(0.5f);
+    const float g = (v0 - glm::length(rig.body->velocity())) / 0.5f / 9.81f;
+    EXPECT_GT(g, 0.02f);
+    EXPECT_LT(g, 0.2f) << "not the wall of air it was (1 g)";
+    std::printf("bike 1 let go at 60 km/h: slows at %.3f g\n", g);
+}
+
+TEST(RideFeel, ThePedalsLiftTheNoseALittleAndTheBrakeDipsIt) {
+    for (int bike = 1; bike <= 3; ++bike) {
+        SCOPED_TRACE(bike);
+        BikeRig rig(bike, Save::Fresh);
+        rig.frames(10);
+        rig.place(kRoad, 0, 0);
+        rig.seconds(2);
+        const float standing = rig.pitch();
+        Constants::accel = true;
+        float pedalling = -90;
+        for (int f = 0; f < 90; ++f) {
+            rig.frames(1);
+            pedalling = std::max(pedalling, rig.pitch());
+        }
+        rig.seconds(6);
+        const float cruising = rig.pitch();
+        Constants::accel = false;
+        Constants::brake = true;
+        float braking = 90;
+        for (int f = 0; f < 40; ++f) {
+            rig.frames(1);
+            braking = std::min(braking, rig.pitch());
+        }
+        Constants::brake = false;
+        EXPECT_GT(pedalling - standing, 0.3f) << "pulling away lifts the nose";
+        EXPECT_LT(pedalling - standing, 4.0f) << "a little";
+        EXPECT_LT(braking - cruising, -0.3f) << "the brake dips the nose";
+        EXPECT_GT(braking - cruising, -5.0f) << "a little";
+        std::printf("bike %d pitch, nose up positive: standing %.2f deg, pulling away %+.2f, braking from %.0f km/h %+.2f\n",
+                    bike, standing, pedalling - standing, 25.0, braking - cruising);
+    }
+}
