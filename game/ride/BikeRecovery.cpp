@@ -105,7 +105,7 @@ void BikeRecovery::onGUI(engine::Gui& gui) {
     const int size = 40;
     const float w = static_cast<float>(gui.screenWidth());
     const float h = static_cast<float>(gui.screenHeight());
-    const float width = static_cast<float>(std::char_traits<char>::length(text)) * size * 0.55f;
+    const float width = static_cast<float>(std::char_traits<char>::length(text)) * size * 0.47f;
     const float x = (w - width) * 0.5f, y = h * 0.28f;
     // A dark drop shadow keeps the words readable over sky and road alike.
     gui.setColor(engine::Vec4(0, 0, 0, 0.75f));
