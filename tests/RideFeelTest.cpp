@@ -257,3 +257,33 @@ TEST(RideFeel, ThePedalsLiftTheNoseALittleAndTheBrakeDipsIt) {
                     bike, standing, pedalling - standing, 25.0, braking - cruising);
     }
 }
+
+// The whole road of a new player through the real executable: the main menu's Play opens the
+// garage (which seeds the upgrades), Next, the first mode, level 1; pedal, then hold BRAKE.
+TEST(RideFeel, ThroughTheGarageToTheFirstLevelTheBrakeStopsTheBikeAndThenBacksItUp) {
+    const std::string script =
+        "0.5 call * MainMenu.Play\n1.0 call * CarSelection.Next\n1.5 call * GameMode.Mode1\n"
+        "2.0 call * LevelSelection.SelectLevel 1\n3.0 set Constants.accel true\n"
+        "9.0 set Constants.accel false\n9.0 set Constants.brake true\n";
+    auto ride = [&](double seconds) {
+        testing_support::TempDir data;
+        const auto r = testing_support::runGame({"--headless", "--data-dir", data.path().string(), "--seconds",
+                                                 std::to_string(seconds), "--dump-state"},
+                                                script);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.dump["scene"], 1) << "the menus led to the ride";
+        return r.dump;
+    };
+    const auto pedalled = ride(9.0), braking = ride(10.5), standing = ride(12.0);
+    ASSERT_TRUE(pedalled["player"].is_object());
+    EXPECT_NEAR(pedalled["settings"]["brakebike0"].get<double>(), 0.3, 1e-6) << "the garage seeded the brake";
+    EXPECT_GT(pedalled["bikeSpeed"].get<double>(), 20.0);
+    const double z0 = pedalled["player"]["position"][2].get<double>();
+    const double z1 = braking["player"]["position"][2].get<double>();
+    const double z2 = standing["player"]["position"][2].get<double>();
+    EXPECT_LT(braking["bikeSpeed"].get<double>(), pedalled["bikeSpeed"].get<double>() * 0.3) << "BRAKE slows the bike";
+    EXPECT_GT(z1, z0);
+    EXPECT_LT(z1 - z0, 8.0);
+    EXPECT_LT(z2, z1) << "stopped, the brake held backs the bike up";
+    EXPECT_LE(standing["bikeSpeed"].get<double>(), 4.1);
+}
