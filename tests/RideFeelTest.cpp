@@ -129,9 +129,10 @@ float upness(const BikeRig& rig) { return (rig.body->rotation() * Vec3(0, 1, 0))
 } // namespace
 
 TEST(RideFeel, AWheelieHeldAnyTimeLiftsTheFrontHoldsItAndComesDownOnBothWheels) {
+    for (int bike = 1; bike <= 3; ++bike)
     for (float held : {0.2f, 0.5f, 1.0f, 3.0f, 10.0f}) {
-        SCOPED_TRACE(held);
-        BikeRig rig;
+        SCOPED_TRACE("bike " + std::to_string(bike) + ", held " + std::to_string(held) + " s");
+        BikeRig rig(bike, Save::Garage);
         rig.frames(10);
         rig.place(kRoad, 0, 20 / 3.6f);
         Constants::accel = true;
@@ -166,8 +167,8 @@ TEST(RideFeel, AWheelieHeldAnyTimeLiftsTheFrontHoldsItAndComesDownOnBothWheels) 
         EXPECT_TRUE(rig.rear->isGrounded());
         EXPECT_LT(std::abs(rig.roll()), 5.0f);
         EXPECT_GT(rig.speedKmh(), 15.0f) << "and rides on";
-        std::printf("wheelie held %.1f s at 20 km/h: highest %.1f deg, %.1f deg after landing (riding %.1f)\n", held, highest,
-                    rig.pitch(), riding);
+        std::printf("bike %d wheelie held %.1f s at 20 km/h: highest %.1f deg, %.1f deg after landing (riding %.1f)\n", bike,
+                    held, highest, rig.pitch(), riding);
     }
 }
 
