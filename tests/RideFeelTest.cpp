@@ -108,6 +108,19 @@ TEST(RideFeel, TheBrakeStopsEveryBikeFrom25KmhWithinEightMetresAtEveryBrakeLevel
     }
 }
 
+// Faster than the legs go: the speed a bike reaches down a long hill.
+TEST(RideFeel, TheBrakeStopsEveryBikeFromFiftyKmh) {
+    for (int bike = 1; bike <= 3; ++bike) {
+        SCOPED_TRACE(bike);
+        BikeRig rig(bike, Save::Garage);
+        rig.frames(10);
+        rig.place(kRoad, 0, 50 / 3.6f);
+        const Stop s = brakeToAStop(rig);
+        expectAStop(s, 40.0f);
+        std::printf("bike %d, garage brake: 50 km/h to a stop in %.2f m, %.2f s\n", bike, s.distance, s.seconds);
+    }
+}
+
 TEST(RideFeel, TheBrakeStopsEveryBikeFromItsTopSpeedAtEveryBrakeLevel) {
     for (const BrakeCase& c : brakeMatrix()) {
         SCOPED_TRACE(describe(c));
