@@ -301,3 +301,26 @@ TEST(RideFeel, ThroughTheGarageToTheFirstLevelTheBrakeStopsTheBikeAndThenBacksIt
     EXPECT_LT(z2, z1) << "stopped, the brake held backs the bike up";
     EXPECT_LE(standing["bikeSpeed"].get<double>(), 4.1);
 }
+
+// Its low centre of mass swings a fallen bike back up; its wheels meet the road already deep in
+// it as they come within the slope limit, and must set it down rather than throw it up.
+TEST(RideFeel, ABikeLaidOnItsSideSwingsBackOntoItsWheelsWithoutALeap) {
+    for (float lean : {70.0f, 90.0f, 110.0f}) {
+        SCOPED_TRACE(lean);
+        BikeRig rig;
+        rig.frames(10);
+        rig.bike->transform().setPositionAndRotation(Vec3(0, 0.4f, 0), eulerToQuat(Vec3(0, 30, lean)));
+        float highest = 0;
+        int onItsWheels = -1;
+        for (int f = 0; f < 180; ++f) {
+            rig.frames(1);
+            highest = std::max(highest, rig.position().y);
+            if (onItsWheels < 0 && upness(rig) > 0.97f && rig.front->isGrounded() && rig.rear->isGrounded()) onItsWheels = f;
+        }
+        EXPECT_LT(highest, 0.8f) << "a hop, not a leap";
+        ASSERT_GE(onItsWheels, 0);
+        EXPECT_LT(onItsWheels, 90) << "on its wheels within 1.5 s";
+        EXPECT_GT(upness(rig), 0.99f);
+        std::printf("laid down at %.0f deg: on its wheels after %.2f s, rose at most %.2f m\n", lean, onItsWheels / 60.0f, highest);
+    }
+}

@@ -38,6 +38,11 @@ constexpr float kMaxSlope = 60.0f;
 // Past full compression the bump stop takes over, much stiffer than the spring.
 constexpr float kBumpStiffness = 20.0f;
 constexpr float kBumpDamping = 4.0f;
+// The bump stop's spring stops counting this far past full travel. A wheel that meets the ground
+// already deep in it (a bike swinging up from its side, where the ground was a wall to the wheel
+// until the lean came within the slope limit) would otherwise be thrown off it like a spring
+// board; its damper still stops any fall.
+constexpr float kBumpDepth = 0.03f;
 
 void readFloatMember(const Json& j, const char* key, float& out, BuildContext& ctx, const std::string& p) {
     if (!j.contains(key)) return;
@@ -193,7 +198,7 @@ void WheelCollider::simulate(PhysicsWorld& world, float h) {
     const float rest = (1.0f - suspensionSpring.targetPosition) * suspensionDistance;
     float load = suspensionSpring.spring * (compression - rest) + suspensionSpring.damper * rate;
     if (compression > suspensionDistance)
-        load += kBumpStiffness * suspensionSpring.spring * (compression - suspensionDistance) +
+        load += kBumpStiffness * suspensionSpring.spring * std::min(compression - suspensionDistance, kBumpDepth) +
                 kBumpDamping * suspensionSpring.damper * std::max(0.0f, rate);
     load = std::max(0.0f, load);
     if (moves) push(*body, ground.rigidbody, n * (load * h), at);
