@@ -15,6 +15,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/ride/BikeRecovery.h"
 #include "game/ride/playercontrol.h"
 #include "game/state/Constants.h"
 
@@ -427,6 +428,8 @@ TEST_P(GeneratedCourses, AFairRiderClearsItInTimeWithTimeToSpare) {
                               << rider.line().length() << " m, checkpoints passed: " << Constants::checkpointcounter;
     auto* course = engine.scene().findWithTag("Player")->getComponent<game::playercontrol>();
     EXPECT_EQ(course->totalcheckpoint, 0);
+    EXPECT_EQ(engine.scene().findWithTag("Player")->getComponent<game::BikeRecovery>()->recoveries(), 0)
+        << "a rider on the road is never taken for a stranded one";
     // Time to spare, and yet a ride that fills most of the level's time.
     EXPECT_LT(clearedAt, 0.9 * timeLimit());
     EXPECT_GT(clearedAt, 0.6 * timeLimit());
