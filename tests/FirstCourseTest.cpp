@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "FirstCourseRider.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/kits/PathMover.h"
@@ -18,18 +19,6 @@ using game::Constants;
 
 namespace {
 
-// The road's centre line, as the course lays it out: a straight, a right bend, a straight
-// over the crossing, a left bend and the last straight into the parking area.
-std::vector<Vec2> roadLine() {
-    std::vector<Vec2> pts;
-    for (float z = -11; z < 80; z += 2) pts.push_back({0, z});
-    for (int a = 0; a <= 90; a += 5) pts.push_back({25 - 25 * std::cos(a * kDegToRad), 80 + 25 * std::sin(a * kDegToRad)});
-    for (float x = 27; x < 85; x += 2) pts.push_back({x, 105});
-    for (int a = 0; a <= 90; a += 5) pts.push_back({85 + 25 * std::sin(a * kDegToRad), 130 - 25 * std::cos(a * kDegToRad)});
-    for (float z = 132; z <= 200; z += 2) pts.push_back({110, z});
-    return pts;
-}
-
 class FirstCourse : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,47 +26,16 @@ protected:
         Constants::currentlevel = 1;
         engine.openScene(1);
         engine.frame(1 / 60.0f);
-        bike = engine.scene().findWithTag("Player");
-        car = engine.scene().findWithTag("trffic");
+        rider = std::make_unique<testing_support::FirstCourseRider>(engine);
+        bike = rider->bike;
+        car = rider->car;
     }
-    // Where a fair rider looks: a few metres further along the road than where the bike is.
-    Vec2 aimPoint(Vec2 at) {
-        size_t nearest = 0;
-        for (size_t i = 1; i < line.size(); ++i)
-            if (glm::length(line[i] - at) < glm::length(line[nearest] - at)) nearest = i;
-        return line[std::min(line.size() - 1, nearest + 4)];
-    }
-    // One frame of riding: steer toward the aim point, hold back at the crossing while the car
-    // is in it.
-    void ride() {
-        const Vec3 p = bike->transform().position();
-        const Vec2 at(p.x, p.z);
-        const Vec2 to = aimPoint(at) - at;
-        float error = std::atan2(to.x, to.y) * kRadToDeg - bike->transform().eulerAngles().y;
-        while (error > 180) error -= 360;
-        while (error < -180) error += 360;
-        Constants::steerright = error > 4.0f;
-        Constants::steerleft = error < -4.0f;
-        // A car that has stopped for the rider lets the rider go first.
-        const Vec3 c = car->transform().position();
-        const auto* mover = car->getComponent<PathMover>();
-        const bool carInCrossing = c.z > 96.0f && c.z < 110.0f && !(mover && mover->isPaused());
-        const bool beforeCrossing = p.x > 28.0f && p.x < 43.0f && std::abs(p.z - 105.0f) < 6.0f;
-        const bool wait = carInCrossing && beforeCrossing;
-        // Waiting is braking to a stop and then letting go: a brake held at rest backs the bike
-        // up, and the pedals need both buttons released once before they drive forward again.
-        const float forward = glm::dot(bike->getComponent<Rigidbody>()->velocity(), bike->transform().forward());
-        Constants::brake = wait && forward > 0.3f;
-        Constants::accel = !wait && !waited_;
-        waited_ = wait;
-        engine.frame(1 / 60.0f);
-    }
+    void ride() { rider->ride(); }
 
     Engine engine;
-    std::vector<Vec2> line = roadLine();
+    std::unique_ptr<testing_support::FirstCourseRider> rider;
     Object* bike = nullptr;
     Object* car = nullptr;
-    bool waited_ = false;
 };
 
 } // namespace

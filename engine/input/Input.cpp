@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -32,6 +33,7 @@ void Input::touchEvent(int fingerId, TouchPhase phase, Vec2 position) {
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
     if (it == touches_.end() || phase == TouchPhase::Began) {
         if (phase != TouchPhase::Began) return; // a finger we never saw go down
+        touchScreen_ = true;
         if (it != touches_.end()) {
             // The same finger id down again without its end: close the old touch first.
             touchEvent(fingerId, TouchPhase::Canceled, it->position);
@@ -128,6 +130,11 @@ void Input::keyEvent(int code, bool down) {
 bool Input::key(int code) const { auto* k = keyState(code); return k && k->held; }
 bool Input::keyDown(int code) const { auto* k = keyState(code); return k && k->down; }
 bool Input::keyUp(int code) const { auto* k = keyState(code); return k && k->up; }
+
+bool Input::anyKeyOrButtonDown() const {
+    return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.down; }) ||
+           std::any_of(std::begin(pad_.down), std::end(pad_.down), [](bool d) { return d; });
+}
 
 void Input::gamepadButton(GamepadButton b, bool down) {
     const int i = int(b);

@@ -58,6 +58,11 @@ public:
     bool keyDown(int code) const;
     bool keyUp(int code) const;
     const Gamepad& gamepad() const { return pad_; }
+    // A key or a controller button went down this frame.
+    bool anyKeyOrButtonDown() const;
+    // A touch screen is attached: the platform says so, or a finger has been seen.
+    bool touchScreen() const { return touchScreen_; }
+    void setTouchScreen(bool on) { touchScreen_ = on; }
     const std::vector<PointerInput>& pointerEvents() const { return events_; }
 
 private:
@@ -74,6 +79,7 @@ private:
     Vec2 pointer_{0.0f}, pointerDelta_{0.0f};
     int pointerFinger_ = -1; // the finger that drives the pointer, -1 for none
     bool held_[3] = {}, pressed_[3] = {}, released_[3] = {};
+    bool touchScreen_ = false;
 };
 
 } // namespace engine

@@ -41,6 +41,8 @@ int padAxis(Uint8 a) {
 
 } // namespace
 
+SdlInput::SdlInput(Input& input) : input_(input) { input_.setTouchScreen(SDL_GetNumTouchDevices() > 0); }
+
 SdlInput::~SdlInput() {
     for (SDL_GameController* c : pads_) SDL_GameControllerClose(c);
 }

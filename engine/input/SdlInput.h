@@ -11,7 +11,8 @@ class Input;
 
 class SdlInput {
 public:
-    explicit SdlInput(Input& input) : input_(input) {}
+    // Tells the input whether a touch screen is attached.
+    explicit SdlInput(Input& input);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;

@@ -4,8 +4,10 @@
 // be opened or is damaged is kept aside as a copy and replaced by a fresh store.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <variant>
 #include <vector>
 
@@ -39,6 +41,18 @@ public:
     const std::filesystem::path& file() const { return file_; }
     bool persistent() const { return db_ != nullptr; }
 
+    // The open SQLite file, for tables of the game's own kept beside the settings; nullptr
+    // while the store lives in memory. Ask again at each use rather than keeping it.
+    sqlite3* database() const { return db_; }
+    // One T per store, made from the store on first use and living as long as it: a table of
+    // the game's own keeps its rows here, so they last as long as the settings do.
+    template <class T>
+    T& attached() {
+        std::shared_ptr<void>& slot = attached_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     bool openFile(const std::filesystem::path& file, std::string& error);
     bool loadAll(std::string& error);
@@ -51,6 +65,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool writeFailureReported_ = false;
+    std::map<std::type_index, std::shared_ptr<void>> attached_;
 };
 
 } // namespace engine

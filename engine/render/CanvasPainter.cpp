@@ -92,6 +92,27 @@ void CanvasPainter::drawImage(const Image& image) {
     }
     const GLuint glTex = tex ? resources_.texture(tex) : resources_.whiteTexture();
     const Vec4 color = image.drawColor();
+    if (!image.fillCenter) {
+        const float w = std::min(image.outlineWidth * canvasScaleOf(image.object()), std::min(r.size().x, r.size().y) * 0.5f);
+        const GLuint white = resources_.whiteTexture();
+        painter_.rect(r.min, Vec2(r.max.x, r.min.y + w), Vec2(0.0f), Vec2(1.0f), color, white);
+        painter_.rect(Vec2(r.min.x, r.max.y - w), r.max, Vec2(0.0f), Vec2(1.0f), color, white);
+        painter_.rect(Vec2(r.min.x, r.min.y + w), Vec2(r.min.x + w, r.max.y - w), Vec2(0.0f), Vec2(1.0f), color, white);
+        painter_.rect(Vec2(r.max.x - w, r.min.y + w), Vec2(r.max.x, r.max.y - w), Vec2(0.0f), Vec2(1.0f), color, white);
+        return;
+    }
+    if (image.rotation != 0.0f) {
+        const float a = image.rotation * kDegToRad;
+        const Vec2 c = r.center(), half = r.size() * 0.5f;
+        const Vec2 u(std::cos(a), std::sin(a)), v(-std::sin(a), std::cos(a));
+        // Centre first, then the corners round it and back to the first, as a fan wants.
+        const std::array<Vec2, 6> pts = {c, c - u * half.x - v * half.y, c + u * half.x - v * half.y,
+                                         c + u * half.x + v * half.y, c - u * half.x + v * half.y,
+                                         c - u * half.x - v * half.y};
+        const std::array<Vec2, 6> uvs = {Vec2(0.5f), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1), Vec2(0, 1), Vec2(0, 0)};
+        painter_.fan(pts.data(), uvs.data(), 6, color, glTex);
+        return;
+    }
     if (image.type != ImageType::Filled || image.fillAmount() >= 1.0f) {
         painter_.rect(r.min, r.max, Vec2(0.0f), Vec2(1.0f), color, glTex);
         return;

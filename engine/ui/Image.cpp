@@ -15,6 +15,9 @@ ENGINE_REGISTER(Image, "Image") {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("preserveAspect", &Image::preserveAspect)
+        .field("rotation", &Image::rotation)
+        .field("fillCenter", &Image::fillCenter)
+        .field("outlineWidth", &Image::outlineWidth)
         .property("fillAmount", &Image::setFillAmount);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A rectangle of the canvas: a sprite (a texture by content path) or a plain colour, drawn
-// whole, or filled part-way round a circle for dials and timers.
+// whole, as a frame, turned, or filled part-way round a circle for dials and timers.
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -19,6 +19,12 @@ public:
     FillOrigin fillOrigin = FillOrigin::Bottom;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // Turned counter-clockwise by this many degrees about the rectangle's centre (a pointer
+    // that swings round a dial); the rectangle the ray cast sees does not turn.
+    float rotation = 0.0f;
+    // false draws only a frame `outlineWidth` canvas units wide along the rectangle's edges.
+    bool fillCenter = true;
+    float outlineWidth = 3.0f;
 
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float amount);

@@ -24,6 +24,7 @@ using engine::WheelCollider;
 
 float bicycle_code::bikeSpeed = 0.0f;
 bool bicycle_code::isReverseOn = false;
+bool bicycle_code::readoutOnHud = false;
 
 ENGINE_REGISTER(bicycle_code, "bicycle_code") {
     t.field("coll_frontWheel", &bicycle_code::coll_frontWheel)
@@ -314,6 +315,7 @@ void bicycle_code::wheelie(engine::Rigidbody& rb, WheelCollider& rear) {
 }
 
 void bicycle_code::onGUI(engine::Gui& gui) {
+    if (readoutOnHud) return;
     const float w = static_cast<float>(gui.screenWidth());
     const float h = static_cast<float>(gui.screenHeight());
     gui.setColor(kBlack);

@@ -33,6 +33,9 @@ public:
     float tempMaxWheelAngle = 0.0f;
     static float bikeSpeed;
     static bool isReverseOn;
+    // The ride HUD shows the speed in large type; the small read-out of the GUI pass then
+    // stands down rather than show it twice.
+    static bool readoutOnHud;
     float frontBrakePower = 0.0f;
     float LegsPower = 0.0f;
     float airRes = 0.0f;

@@ -5,6 +5,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/menus/UIManager.h"
+#include "game/ride/playercontrol.h"
+#include "game/state/BestTimes.h"
 #include "game/state/Constants.h"
 #include "game/state/GameReadouts.h"
 #include "game/state/SettingsKeys.h"
@@ -17,8 +19,21 @@ namespace game {
     return menu && menu->score ? nlohmann::json(menu->score->text) : nlohmann::json(nullptr);
 });
 
+// The times an open clear menu shows.
+[[maybe_unused]] static const bool timesReadout = addReadout("clearTimes", [](engine::Engine& e) -> nlohmann::json {
+    auto* menu = e.hasScene() ? e.scene().findObjectOfType<LevelClearMenu>() : nullptr;
+    if (!menu) return nullptr;
+    auto text = [](const engine::Handle<engine::Text>& t) { return t ? nlohmann::json(t->text) : nlohmann::json(nullptr); };
+    return {{"time", text(menu->rideTime)}, {"best", text(menu->bestTime)},
+            {"newBest", menu->newBest && menu->newBest->activeSelf()}};
+});
+
 ENGINE_REGISTER(LevelClearMenu, "LevelClearMenu") {
-    t.field("score", &LevelClearMenu::score).field("add", &LevelClearMenu::add);
+    t.field("score", &LevelClearMenu::score)
+        .field("add", &LevelClearMenu::add)
+        .field("rideTime", &LevelClearMenu::rideTime)
+        .field("bestTime", &LevelClearMenu::bestTime)
+        .field("newBest", &LevelClearMenu::newBest);
     t.op("Next", &LevelClearMenu::Next).op("Restart", &LevelClearMenu::Restart).op("MainMenu", &LevelClearMenu::MainMenu);
 }
 
@@ -41,6 +56,23 @@ void LevelClearMenu::start() {
     if (raised != counter) settings.setInt(key, raised);
     if (UIManager::Instance) UIManager::Instance->DisableHudmenu();
     engine().audio().setListenerVolume(0.0f);
+    recordTime();
+}
+
+void LevelClearMenu::recordTime() {
+    auto* course = scene().findObjectOfType<playercontrol>();
+    if (newBest) newBest->setActive(false);
+    // The clock stopped when the ride was cleared, not when this menu came a second later.
+    const float seconds = course && course->finishTime >= 0.0f ? course->finishTime : playercontrol::rideSeconds();
+    auto& settings = engine().settings();
+    const int mode = BestTimes::modeOf(settings.getInt(keys::Mode));
+    BestTimes& times = BestTimes::of(settings);
+    const bool best = times.record(mode, Constants::currentlevel, seconds,
+                                   course ? course->checkpointTimes : std::vector<float>{});
+    if (rideTime) rideTime->text = "Time  " + BestTimes::format(seconds);
+    if (const BestRide* kept = times.best(mode, Constants::currentlevel); kept && bestTime)
+        bestTime->text = "Best  " + BestTimes::format(kept->seconds);
+    if (newBest) newBest->setActive(best);
 }
 
 engine::Routine LevelClearMenu::Reward() {

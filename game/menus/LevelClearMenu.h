@@ -2,6 +2,7 @@
 // The menu over a cleared ride: pays the reward, counts it up on screen, opens the next level
 // of the mode being played, and offers Next, Restart and Main menu.
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
 
@@ -11,6 +12,10 @@ class LevelClearMenu : public engine::Behaviour {
 public:
     engine::Handle<engine::Text> score;
     int add = 0;
+    // This ride's time, the level's best in this mode, and the mark of a new best.
+    engine::Handle<engine::Text> rideTime;
+    engine::Handle<engine::Text> bestTime;
+    engine::Handle<engine::Object> newBest;
 
     void Next();
     void Restart();
@@ -27,6 +32,8 @@ public:
 
 private:
     engine::Routine Reward();
+    // Keeps the ride's time among the best times and shows it against the best.
+    void recordTime();
 };
 
 } // namespace game

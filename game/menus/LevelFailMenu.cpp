@@ -20,7 +20,7 @@ namespace game {
 });
 
 ENGINE_REGISTER(LevelFailMenu, "LevelFailMenu") {
-    t.field("respawnbutton", &LevelFailMenu::respawnbutton);
+    t.field("respawnbutton", &LevelFailMenu::respawnbutton).field("reason", &LevelFailMenu::reason);
     t.op("Restart", &LevelFailMenu::Restart).op("MainMenu", &LevelFailMenu::MainMenu).op("Respawn", &LevelFailMenu::Respawn);
 }
 
@@ -34,9 +34,22 @@ bool timeLeft(float& out) {
 }
 } // namespace
 
+const char* LevelFailMenu::failReason(bool hurdle, float timeLeft) {
+    if (hurdle) return "You hit a hurdle";
+    if (timeLeft <= 1.0f) return "Time is up";
+    return "";
+}
+
 void LevelFailMenu::start() {
     if (UIManager::Instance) UIManager::Instance->DisableHudmenu();
     float left = 0.0f;
+    if (reason) {
+        // A crash on a hurdle is the reason even when the clock ran out while the rider was down.
+        const auto* course = scene().findObjectOfType<playercontrol>();
+        const bool hurdle = Constants::hurdle || (course && course->hurdleFailed());
+        const bool clocked = timeLeft(left);
+        if (const char* why = failReason(hurdle, clocked ? left : 0.0f); *why) reason->text = why;
+    }
     if (Constants::respawntriggered && timeLeft(left) && left > 5.0f && respawnbutton) respawnbutton->setActive(true);
     player = scene().findWithTag("Player");
     engine().time().timeScale = 0.0f;

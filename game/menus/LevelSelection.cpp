@@ -3,7 +3,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/ui/Text.h"
 #include "game/menus/UIManager.h"
+#include "game/state/BestTimes.h"
 #include "game/state/Constants.h"
 #include "game/state/SettingsKeys.h"
 
@@ -32,6 +34,20 @@ void LevelSelection::start() {
         if (!b) continue;
         b->interactable = true;
         if (engine::Transform* lock = b->transform().child(0)) lock->object().setActive(false);
+    }
+    showBestTimes();
+}
+
+void LevelSelection::showBestTimes() {
+    const BestTimes& times = BestTimes::of(engine().settings());
+    // Button i is level i + 1, as the content binds them.
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        engine::Button* b = buttons[i].get();
+        if (!b) continue;
+        const BestRide* best = times.best(mode(), static_cast<int>(i) + 1);
+        if (engine::Transform* label = b->transform().find("BestTime"))
+            if (auto* text = label->object().getComponent<engine::Text>()) text->text = best ? BestTimes::format(best->seconds) : "";
+        if (engine::Transform* mark = b->transform().find("Cleared")) mark->object().setActive(best != nullptr);
     }
 }
 

@@ -7,6 +7,7 @@ namespace game {
 class LevelSelection1 : public LevelSelection {
 protected:
     const char* unlockKey() const override;
+    int mode() const override { return 2; }
 };
 
 } // namespace game

@@ -69,6 +69,15 @@ Object* flipButtonIn(engine::Scene& s) {
 }
 } // namespace
 
+float playercontrol::rideSeconds() {
+    const int index = Constants::currentlevel - 1;
+    if (index < 0 || index >= static_cast<int>(Constants::leveltime.size()) ||
+        index >= static_cast<int>(Constants::levelTimeTable.size()))
+        return 0.0f;
+    const size_t i = static_cast<size_t>(index);
+    return Constants::levelTimeTable[i] - Constants::leveltime[i];
+}
+
 engine::Rigidbody* playercontrol::body() const { return object().getComponent<engine::Rigidbody>(); }
 
 void playercontrol::start() {
@@ -86,6 +95,9 @@ void playercontrol::start() {
     }
     totalcheckpoint = count;
     log.write("totalchk" + std::to_string(totalcheckpoint));
+    checkpointTimes.clear();
+    checkpointTimes.reserve(static_cast<size_t>(count));
+    finishTime = -1.0f;
 
     cycletyre = sourceTagged(scene(), "cycletyre");
     cycleneutral = sourceTagged(scene(), "cycleneutral");
@@ -150,6 +162,7 @@ void playercontrol::hurdleHit() {
 void playercontrol::scheduleClear() {
     if (result_ != Result::None) return;
     result_ = Result::Clearing;
+    finishTime = rideSeconds();
     engine().scheduler().invoke(*this, "LevelClearMenu", 1.0f);
 }
 
@@ -179,6 +192,7 @@ void playercontrol::onTriggerEnter(Collider& other) {
 void playercontrol::checkpointPassed(Object& volume) {
     scene().destroy(volume);
     Constants::checkpointcounter += 1;
+    checkpointTimes.push_back(rideSeconds());
     totalcheckpoint -= 1;
     engine().log().write("totalchk" + std::to_string(totalcheckpoint));
     if (totalcheckpoint == 0) scheduleClear();

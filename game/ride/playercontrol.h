@@ -52,6 +52,15 @@ public:
     void respawned();
     // A clear or a fail is on its way (or open): the ride has its result.
     bool resultDecided() const { return result_ != Result::None; }
+    // A hurdle ended the ride.
+    bool hurdleFailed() const { return result_ == Result::Failing; }
+
+    // The ride's times in game seconds from its start, as the level clock counts them: when
+    // each checkpoint was passed, and when the ride was cleared (negative until then).
+    std::vector<float> checkpointTimes;
+    float finishTime = -1.0f;
+    // Game seconds of the level clock used so far.
+    static float rideSeconds();
 
     void start() override;
     void update() override;

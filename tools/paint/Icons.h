@@ -85,4 +85,25 @@ inline Image arrowIcon(bool right) {
     return img;
 }
 
+// The HUD's pointer to the next gate: an arrow pointing up, white with a dark rim so it
+// reads over snow as well as over dark ground; the image's colour tints the white.
+inline Image pointerIcon() {
+    Image img(128, 128);
+    const std::vector<std::pair<float, float>> arrow = {{0.5f, 0.94f}, {0.88f, 0.5f}, {0.64f, 0.5f}, {0.64f, 0.08f},
+                                                        {0.36f, 0.08f}, {0.36f, 0.5f}, {0.12f, 0.5f}};
+    std::vector<std::pair<float, float>> inner;
+    for (auto [x, y] : arrow) inner.emplace_back(0.5f + (x - 0.5f) * 0.8f, 0.52f + (y - 0.52f) * 0.8f);
+    img.draw(polygon(arrow), {0.05f, 0.06f, 0.1f, 0.9f});
+    img.draw(polygon(inner), white);
+    return img;
+}
+
+// The mark of a cleared level: a tick in a round badge.
+inline Image checkIcon() {
+    Image img(128, 128);
+    img.draw(circle(0.5f, 0.5f, 0.46f), {0.12f, 0.62f, 0.3f, 1});
+    img.draw(unite(line(0.27f, 0.52f, 0.44f, 0.33f, 0.11f), line(0.44f, 0.33f, 0.75f, 0.7f, 0.11f)), white);
+    return img;
+}
+
 } // namespace paint
