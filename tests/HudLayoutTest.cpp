@@ -1,11 +1,13 @@
-// The ride HUD of the gameplay scene on screens of any size: every button on screen, apart
-// from the others, and pressable where it is drawn, in process and through the runner.
+// The ride HUD of the gameplay scene on screens of any size: every button and read-out on
+// screen, apart from the others and from the room kept for the stunt buttons, and every button
+// pressable where it is drawn, in process and through the runner.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "game/state/Constants.h"
 
@@ -26,11 +28,27 @@ const HudButton buttons[] = {
     {"SteerRight", &Constants::steerright}, {"Wheelie", &Constants::wheeling}, {"SwipeStrip", nullptr},
     {"Pause", nullptr}};
 
+// The read-outs: the speed with its unit, the pedal power, the checkpoints with the pointer
+// to the next gate, and the level clock (which stays on screen under the menus).
+const char* const readouts[] = {"Speed", "Power", "Course", "../Timer"};
+
+// Kept free for the stunt buttons: a block along the left edge, 300 canvas units wide, from
+// above the steering buttons (220 units up) to under the pedal power (200 units from the top).
+UiRect stuntRoom(float scale, int screenHeight) {
+    return {Vec2(30, 220) * scale, Vec2(330.0f * scale, static_cast<float>(screenHeight) - 200.0f * scale)};
+}
+
 const std::pair<int, int> screens[] = {{800, 600}, {1280, 720}, {1920, 1080}, {2340, 1080}, {1024, 768}};
 
 UiRect rectOf(Engine& e, const char* name) {
-    Object* o = e.scene().find(std::string("Canvas/HUD/") + name);
+    const std::string path = std::string(name).starts_with("../") ? std::string("Canvas/") + (name + 3)
+                                                                  : std::string("Canvas/HUD/") + name;
+    Object* o = e.scene().find(path);
     return o ? screenRectOf(*o) : UiRect{};
+}
+
+bool apartRects(const UiRect& r, const UiRect& o) {
+    return r.max.x <= o.min.x || o.max.x <= r.min.x || r.max.y <= o.min.y || o.max.y <= r.min.y;
 }
 
 } // namespace
@@ -58,10 +76,8 @@ TEST(HudLayout, EveryButtonIsOnScreenApartAndPressableWhereItIsDrawn) {
             };
             for (const HudButton& other : buttons)
                 if (&other != &b) EXPECT_TRUE(apart(rectOf(e, other.name))) << b.name << " overlaps " << other.name << " on " << screen;
-            // The bike's speed readout is drawn at fixed screen fractions in the bottom right
-            // (its "REAR" line just below): 120 x 80 px from (0.875 w, 0.9 h) down from the top.
-            const UiRect readout{Vec2(0.875f * w, 0.1f * h - 80.0f - 20.0f), Vec2(0.875f * w + 120.0f, 0.1f * h)};
-            EXPECT_TRUE(apart(readout)) << b.name << " covers the speed readout on " << screen;
+            for (const char* readout : readouts)
+                EXPECT_TRUE(apart(rectOf(e, readout))) << b.name << " covers " << readout << " on " << screen;
             std::vector<UiHit> hits;
             e.ui().raycast(e.scene(), r.center(), hits);
             ASSERT_FALSE(hits.empty()) << b.name << " on " << screen;
@@ -76,6 +92,26 @@ TEST(HudLayout, EveryButtonIsOnScreenApartAndPressableWhereItIsDrawn) {
             e.runFrame();
             EXPECT_FALSE(*b.flag) << b.name << " released on " << screen;
         }
+        const float scale = canvasScaleOf(*e.scene().find("Canvas/HUD"));
+        const UiRect stunts = stuntRoom(scale, h);
+        EXPECT_GT(stunts.size().y, 200.0f * scale) << "room for two rows of stunt buttons on " << screen;
+        for (const HudButton& b : buttons) EXPECT_TRUE(apartRects(rectOf(e, b.name), stunts)) << b.name << " on " << screen;
+        for (const char* readout : readouts) {
+            const UiRect r = rectOf(e, readout);
+            EXPECT_GT(r.size().x, 50.0f) << readout;
+            EXPECT_GE(r.min.x, 0) << readout << " on " << screen;
+            EXPECT_GE(r.min.y, 0) << readout << " on " << screen;
+            EXPECT_LE(r.max.x, w) << readout << " on " << screen;
+            EXPECT_LE(r.max.y, h) << readout << " on " << screen;
+            EXPECT_TRUE(apartRects(r, stunts)) << readout << " in the stunt buttons' room on " << screen;
+            for (const char* other : readouts)
+                if (other != readout) EXPECT_TRUE(apartRects(r, rectOf(e, other))) << readout << " overlaps " << other << " on " << screen;
+        }
+        // The speed is what the eye finds first: the top-left corner, in the largest type.
+        const UiRect speed = rectOf(e, "Speed");
+        EXPECT_LT(speed.min.x, 0.1f * w) << screen;
+        EXPECT_GT(speed.max.y, 0.9f * h) << screen;
+        EXPECT_LT(rectOf(e, "Power").max.y, speed.min.y + 1.0f) << "the pedal power sits under the speed on " << screen;
         // The pause button's click opens the pause menu and stops the ride.
         const Vec2 pause = rectOf(e, "Pause").center();
         e.beginFrame(1.0f / 60);

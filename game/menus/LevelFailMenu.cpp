@@ -19,6 +19,12 @@ namespace game {
     return menu->respawnbutton && menu->respawnbutton->activeSelf();
 });
 
+// What an open fail menu gives as the reason.
+[[maybe_unused]] static const bool reasonReadout = addReadout("failReason", [](engine::Engine& e) -> nlohmann::json {
+    auto* menu = e.hasScene() ? e.scene().findObjectOfType<LevelFailMenu>() : nullptr;
+    return menu && menu->reason ? nlohmann::json(menu->reason->text) : nlohmann::json(nullptr);
+});
+
 ENGINE_REGISTER(LevelFailMenu, "LevelFailMenu") {
     t.field("respawnbutton", &LevelFailMenu::respawnbutton).field("reason", &LevelFailMenu::reason);
     t.op("Restart", &LevelFailMenu::Restart).op("MainMenu", &LevelFailMenu::MainMenu).op("Respawn", &LevelFailMenu::Respawn);
