@@ -193,7 +193,7 @@ TEST(BestTimes, ClearingTheFirstCourseKeepsItsTimeASlowerClearKeepsTheBestAFaste
     ASSERT_GT(faster.seconds, 20.0f);
     ASSERT_LT(faster.seconds, first.seconds - 1.0f);
     EXPECT_FLOAT_EQ(storedBest(data), faster.seconds) << "a faster clear replaces the best";
-    EXPECT_EQ(faster.bestText, "Best  " + BestTimes::format(faster.seconds));
+    EXPECT_EQ(faster.bestText, "Best  " + BestTimes::format(faster.seconds) + "  (was " + BestTimes::format(first.seconds) + ")");
     EXPECT_TRUE(faster.newBest) << "the clear menu says so";
     // Off the line earlier than the best ride: that much ahead at the first gate.
     ASSERT_FALSE(faster.splits.empty());

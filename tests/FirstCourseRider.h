@@ -39,9 +39,15 @@ public:
         return line_[std::min(line_.size() - 1, nearest + 4)];
     }
 
-    // One frame of riding: steer toward the aim point, hold back at the crossing while the car
-    // is in it.
+    // One frame of riding.
     void ride() {
+        decide();
+        engine_.frame(1 / 60.0f);
+    }
+
+    // What to press in the coming frame: steer toward the aim point, hold back at the crossing
+    // while the car is in it.
+    void decide() {
         using game::Constants;
         const engine::Vec3 p = bike->transform().position();
         const engine::Vec2 at(p.x, p.z);
@@ -63,7 +69,6 @@ public:
         Constants::brake = wait && forward > 0.3f;
         Constants::accel = !wait && !waited_;
         waited_ = wait;
-        engine_.frame(1 / 60.0f);
     }
 
     engine::Object* const bike;

@@ -67,11 +67,14 @@ void LevelClearMenu::recordTime() {
     auto& settings = engine().settings();
     const int mode = BestTimes::modeOf(settings.getInt(keys::Mode));
     BestTimes& times = BestTimes::of(settings);
+    const BestRide* before = times.best(mode, Constants::currentlevel);
+    const float previous = before ? before->seconds : -1.0f;
     const bool best = times.record(mode, Constants::currentlevel, seconds,
                                    course ? course->checkpointTimes : std::vector<float>{});
     if (rideTime) rideTime->text = "Time  " + BestTimes::format(seconds);
     if (const BestRide* kept = times.best(mode, Constants::currentlevel); kept && bestTime)
-        bestTime->text = "Best  " + BestTimes::format(kept->seconds);
+        bestTime->text = "Best  " + BestTimes::format(kept->seconds) +
+                         (best && previous > 0.0f ? "  (was " + BestTimes::format(previous) + ")" : "");
     if (newBest) newBest->setActive(best);
 }
 
