@@ -228,6 +228,44 @@ TEST_F(Offscreen, CanvasImagesTextAndRadialFillLandInTheirRectangles) {
     EXPECT_EQ(count(0, 0, W, H - 45, magenta), 0);
 }
 
+TEST_F(Offscreen, AnImageDrawnAsAFrameOrTurnedAboutItsCentre) {
+    const Picture before = draw();
+    auto untouched = [&](const Picture& p, int x, int y) { return distance(p.at(x, y), before.at(x, y)) < 0.01f; };
+    Object& canvas = e.scene().createObject("Canvas");
+    auto& cv = canvas.addComponent<Canvas>();
+    cv.referenceResolution = Vec2(W, H);
+    auto element = [&](const char* name, Vec2 pos, Vec2 size) -> Image& {
+        Object& o = e.scene().createObject(name, &canvas.transform());
+        auto& rt = o.addComponent<RectTransform>();
+        rt.anchorMin = rt.anchorMax = rt.pivot = Vec2(0, 0);
+        rt.anchoredPosition = pos;
+        rt.sizeDelta = size;
+        return o.addComponent<Image>();
+    };
+    // A faded button: a 4-unit red frame round an empty middle.
+    Image& frame = element("Frame", {20, 20}, {100, 80});
+    frame.color = Vec4(1, 0, 0, 1);
+    frame.fillCenter = false;
+    frame.outlineWidth = 4;
+    // A pointer bar lying along x, turned a quarter counter-clockwise: it stands upright.
+    Image& bar = element("Bar", {180, 70}, {100, 20});
+    bar.color = Vec4(0, 1, 0, 1);
+    bar.rotation = 90;
+
+    const Picture p = draw();
+    const Rgb red{1, 0, 0}, green{0, 1, 0};
+    EXPECT_LT(distance(p.at(22, 60), red), 0.02f) << "left edge";
+    EXPECT_LT(distance(p.at(70, 98), red), 0.02f) << "top edge";
+    EXPECT_LT(distance(p.at(117, 60), red), 0.02f) << "right edge";
+    EXPECT_TRUE(untouched(p, 70, 60)) << "the middle shows what is behind";
+    EXPECT_TRUE(untouched(p, 28, 60));
+    EXPECT_LT(distance(p.at(230, 80), green), 0.02f) << "the centre stays";
+    EXPECT_LT(distance(p.at(230, 120), green), 0.02f) << "upright now";
+    EXPECT_LT(distance(p.at(230, 40), green), 0.02f);
+    EXPECT_TRUE(untouched(p, 270, 80)) << "no longer lying along x";
+    EXPECT_TRUE(untouched(p, 190, 80));
+}
+
 // The ride as the player sees it at launch, through the real executable: sky at the top,
 // the ground below, the bike in the middle and the HUD where the layout puts it.
 TEST(RideScreenshot, ShowsSkyGroundBikeAndHud) {
