@@ -7,6 +7,8 @@
 
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "game/input/TouchButtons.h"
 #include "game/state/Constants.h"
 
 namespace {
@@ -46,5 +48,31 @@ TEST(SteadyState, ARideOnTheFirstCourseAllocatesNothingFrameAfterFrame) {
     for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of riding";
+    EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
+}
+
+// The same on the keyboard: the HUD's buttons faded to outlines with GO lit, the read-outs
+// following the ride, nothing made per frame.
+TEST(SteadyState, AKeyboardRideWithTheButtonsFadedAllocatesNothingFrameAfterFrame) {
+    using game::Constants;
+    Constants::resetToLaunch();
+    engine::Engine engine;
+    Constants::currentlevel = 1;
+    engine.openScene(1);
+    for (int i = 0; i < 120; ++i) engine.frame(1 / 60.0f);
+    engine.beginFrame(1 / 60.0f);
+    engine.input().keyEvent('w', true);
+    engine.runFrame();
+    for (int i = 0; i < 240; ++i) engine.frame(1 / 60.0f);
+    ASSERT_TRUE(Constants::accel);
+    auto* buttons = engine.scene().findObjectOfType<game::TouchButtons>();
+    ASSERT_TRUE(buttons);
+    ASSERT_EQ(buttons->shown(), 0.0f) << "faded to outlines";
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of riding on the keyboard";
     EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
 }
