@@ -230,3 +230,25 @@ TEST_F(RideHudTest, AGamepadFadesTheButtonsAndAClickBringsThemBack) {
     frames(30);
     EXPECT_EQ(buttons->shown(), 1.0f);
 }
+
+TEST(RideHudLevels, EveryLevelShowsItsGatesThePointerAndTheSpeed) {
+    for (int level = 1; level <= 15; ++level) {
+        SCOPED_TRACE(level);
+        Constants::resetToLaunch();
+        Constants::currentlevel = level;
+        Engine engine;
+        engine.openScene(1);
+        engine.frame(1 / 60.0f);
+        auto* hud = engine.scene().findObjectOfType<RideHud>();
+        auto* course = engine.scene().findObjectOfType<game::playercontrol>();
+        ASSERT_TRUE(hud && course);
+        const size_t gates = course->allchkpoints.size();
+        ASSERT_GT(gates, 0u);
+        EXPECT_EQ(hud->checkpoints->text, "0 / " + std::to_string(gates));
+        ASSERT_TRUE(hud->pointer->object().activeSelf());
+        const Vec3 d = course->allchkpoints[0]->transform().position() - course->transform().position();
+        EXPECT_EQ(hud->distance->text, std::to_string(std::lround(std::sqrt(d.x * d.x + d.z * d.z))) + " m");
+        EXPECT_EQ(hud->speed->text, "0");
+        EXPECT_EQ(hud->split->text, "");
+    }
+}
