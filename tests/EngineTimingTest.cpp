@@ -137,3 +137,24 @@ TEST_F(Timing, DestroyAfterADelayCountsGameTime) {
     runReal(0.5);
     EXPECT_FALSE(h);
 }
+
+// Frame times add up in single precision: a wait that whole frames fill ends with the last
+// of them, not one frame late.
+TEST_F(Timing, AWaitThatWholeFramesFillEndsWithTheLastOfThem) {
+    struct Case { float frame; float wait; int frames; };
+    for (const Case c : {Case{0.02f, 0.1f, 5}, Case{0.02f, 0.7f, 35}, Case{1 / 60.0f, 0.1f, 6}, Case{1 / 60.0f, 0.5f, 30},
+                         Case{1 / 30.0f, 0.2f, 6}}) {
+        timed->steps.clear();
+        engine.frame(c.frame);
+        engine.scheduler().start(*timed, timed->waitGame(c.wait));
+        engine.scheduler().invoke(*timed, "Ping", c.wait);
+        const int pings = timed->pings;
+        int n = 0;
+        while (timed->steps.size() < 2 && n < 100) {
+            engine.frame(c.frame);
+            ++n;
+        }
+        EXPECT_EQ(n, c.frames) << c.wait << " s at " << 1 / c.frame << " frames a second";
+        EXPECT_EQ(timed->pings, pings + 1) << "the delayed call with it";
+    }
+}

@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bike/pedalControls.h"
 #include "game/state/Constants.h"
 
 using namespace engine;
@@ -27,6 +28,10 @@ const HudButton buttons[] = {
     {"Accelerate", &Constants::accel}, {"Brake", &Constants::brake},       {"SteerLeft", &Constants::steerleft},
     {"SteerRight", &Constants::steerright}, {"Wheelie", &Constants::wheeling}, {"SwipeStrip", nullptr},
     {"Pause", nullptr}};
+
+// The stunt buttons and the keys they hold down for the input kit.
+const std::pair<const char*, int> stuntButtons[] = {{"Stunts/Hop", 32},       {"Stunts/BackFlip", 110}, {"Stunts/Turn180", 109},
+                                                     {"Stunts/ShiftRight", 98}, {"Stunts/Hold", 47},      {"Stunts/Manual", 50}};
 
 // The read-outs: the speed with its unit, the pedal power, the checkpoints with the pointer
 // to the next gate, and the level clock (which stays on screen under the menus).
@@ -96,6 +101,40 @@ TEST(HudLayout, EveryButtonIsOnScreenApartAndPressableWhereItIsDrawn) {
         const UiRect stunts = stuntRoom(scale, h);
         EXPECT_GT(stunts.size().y, 200.0f * scale) << "room for two rows of stunt buttons on " << screen;
         for (const HudButton& b : buttons) EXPECT_TRUE(apartRects(rectOf(e, b.name), stunts)) << b.name << " on " << screen;
+        // The stunt buttons: in their room, apart from each other, from the ride buttons and the
+        // flip trigger's button, and each holding its key down while pressed.
+        for (auto [name, key] : stuntButtons) {
+            const UiRect r = rectOf(e, name);
+            ASSERT_TRUE(e.scene().find(std::string("Canvas/HUD/") + name)) << name;
+            EXPECT_GE(r.min.x, stunts.min.x - 0.5f) << name << " on " << screen;
+            EXPECT_GE(r.min.y, stunts.min.y - 0.5f) << name << " on " << screen;
+            EXPECT_LE(r.max.x, stunts.max.x + 0.5f) << name << " on " << screen;
+            EXPECT_LE(r.max.y, stunts.max.y + 0.5f) << name << " on " << screen;
+            EXPECT_GE(std::min(r.size().x, r.size().y), 60.0f) << name << " on " << screen;
+            for (auto [other, unused] : stuntButtons)
+                if (other != name) EXPECT_TRUE(apartRects(r, rectOf(e, other))) << name << " overlaps " << other << " on " << screen;
+            for (const HudButton& b : buttons) EXPECT_TRUE(apartRects(r, rectOf(e, b.name))) << name << " covers " << b.name << " on " << screen;
+            EXPECT_TRUE(apartRects(r, rectOf(e, "Flip"))) << name << " under the flip button on " << screen;
+            std::vector<UiHit> hits;
+            e.ui().raycast(e.scene(), r.center(), hits);
+            ASSERT_FALSE(hits.empty()) << name << " on " << screen;
+            EXPECT_EQ("Stunts/" + hits.front().object->name(), name) << screen;
+            e.beginFrame(1.0f / 60);
+            e.input().pointerButton(0, true, r.center());
+            e.runFrame();
+            EXPECT_TRUE(e.input().keyDown(key)) << name << " pressed on " << screen;
+            if (key == game::pedalControls::keyHold) {
+                const auto* pedals = e.scene().findObjectOfType<game::pedalControls>();
+                ASSERT_TRUE(pedals);
+                EXPECT_TRUE(pedals->stuntIsOn) << "the bike's pedals started the hold";
+            }
+            e.beginFrame(1.0f / 60);
+            e.input().pointerButton(0, false, r.center());
+            e.runFrame();
+            EXPECT_TRUE(e.input().keyUp(key)) << name << " released on " << screen;
+            EXPECT_FALSE(Constants::accel || Constants::brake || Constants::steerleft || Constants::steerright || Constants::wheeling)
+                << name << " rides no control";
+        }
         for (const char* readout : readouts) {
             const UiRect r = rectOf(e, readout);
             EXPECT_GT(r.size().x, 50.0f) << readout;

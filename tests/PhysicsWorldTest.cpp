@@ -347,3 +347,36 @@ TEST(PhysicsWorld, SameInputsGiveBitIdenticalResults) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
 }
+
+// A body turns no faster than its max angular velocity (7 rad/s unless set), also when a
+// torque far beyond it pushes it against the ground, which must not fling it into the air.
+TEST(PhysicsWorld, BodiesTurnNoFasterThanTheirMaxAngularVelocity) {
+    PhysicsScene s;
+    s.box("ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    Object& plank = s.engine.scene().createObject("plank");
+    plank.transform().setPosition(Vec3(0, 0.1f, 0));
+    plank.addComponent<BoxCollider>().setSize(Vec3(0.2f, 0.2f, 2.0f));
+    auto& rb = plank.addComponent<Rigidbody>();
+    rb.setMass(50.0f);
+    EXPECT_EQ(rb.maxAngularVelocity, 7.0f);
+    s.steps(20);
+    float fastest = 0.0f, highest = 0.0f;
+    for (int i = 0; i < 25; ++i) {
+        rb.addTorque(Vec3(-1e6f, 0, 0)); // about 1000 rad/s in a step, unchecked
+        s.steps(1);
+        fastest = std::max(fastest, glm::length(rb.angularVelocity()));
+        highest = std::max(highest, rb.position().y);
+    }
+    EXPECT_LE(fastest, 7.0f + 1e-3f);
+    EXPECT_GT(fastest, 6.9f);
+    EXPECT_LT(highest, 3.0f) << "an end 1 m from the middle digging in at 7 m/s lifts it a little, no more";
+
+    Object& ball = s.ball("ball", Vec3(5, 10, 0), 0.5f, 1.0f);
+    auto* free = ball.getComponent<Rigidbody>();
+    free->useGravity = false;
+    free->angularDrag = 0.0f;
+    free->maxAngularVelocity = 50.0f;
+    free->addTorque(Vec3(0, 1e4f, 0));
+    s.steps(1);
+    EXPECT_NEAR(glm::length(free->angularVelocity()), 50.0f, 1e-3f);
+}

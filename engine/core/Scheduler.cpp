@@ -8,6 +8,12 @@
 
 namespace engine {
 
+namespace {
+// A wait is over once the clock is within this of its end: frame times add up in single
+// precision, so five frames of 0.02 s fall a hair short of 0.1 s and would cost a sixth.
+constexpr double kDueSlack = 1e-5;
+} // namespace
+
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     kind = WaitKind::Game;
     due = scheduler->time().time + w.seconds;
@@ -63,8 +69,8 @@ void Scheduler::stopRoutines(const Component& owner) {
 
 bool Scheduler::isDue(Routine::promise_type& p) const {
     switch (p.kind) {
-    case Routine::WaitKind::Game: return time_.time >= p.due;
-    case Routine::WaitKind::Real: return time_.unscaledTime >= p.due;
+    case Routine::WaitKind::Game: return time_.time + kDueSlack >= p.due;
+    case Routine::WaitKind::Real: return time_.unscaledTime + kDueSlack >= p.due;
     case Routine::WaitKind::Frame: return time_.frameCount > p.frame;
     case Routine::WaitKind::None: return true;
     }
@@ -76,8 +82,8 @@ void Scheduler::service() {
     // Delayed calls: in the order they fall due; ones added while running wait for a later frame.
     dueNow_.clear();
     for (auto& d : delayed_)
-        if (time_.time >= d.due) dueNow_.push_back(std::move(d));
-    std::erase_if(delayed_, [&](const Delayed& d) { return time_.time >= d.due; });
+        if (time_.time + kDueSlack >= d.due) dueNow_.push_back(std::move(d));
+    std::erase_if(delayed_, [&](const Delayed& d) { return time_.time + kDueSlack >= d.due; });
     std::stable_sort(dueNow_.begin(), dueNow_.end(),
                      [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& d : dueNow_) {

@@ -147,7 +147,10 @@ void PhysicsWorldImpl::subStep(float h, int index) {
         body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + std::max(0.0f, rb.drag) * h)));
         body.setAngularVelocity(body.getAngularVelocity() * (1.0f / (1.0f + std::max(0.0f, rb.angularDrag) * h)));
         body.applyCentralForce(toBt(rb.pendingForce_));
-        body.applyTorque(toBt(rb.pendingTorque_));
+        // The step's torque turns the body here, before the wheels and the contacts see it,
+        // so that the speed limit below holds for them too.
+        body.setAngularVelocity(body.getAngularVelocity() +
+                                body.getInvInertiaTensorWorld() * (toBt(rb.pendingTorque_) * body.getAngularFactor()) * h);
         for (ColliderSlot* s : b.triggers) placeBodyTrigger(*s, body.getCenterOfMassTransform());
     }
     for (auto& bp : bodies)
@@ -157,11 +160,13 @@ void PhysicsWorldImpl::subStep(float h, int index) {
     // Wheels on one body push each other's contacts: two more passes settle what holds.
     for (int pass = 0; pass < 2; ++pass)
         for (WheelCollider* wheel : wheelPass) wheel->refineGrip();
+    limitSpin();
     for (auto& bp : bodies) {
         bp->linearBefore = bp->body->getLinearVelocity();
         bp->angularBefore = bp->body->getAngularVelocity();
     }
     world().stepSimulation(h, 0, h);
+    limitSpin();
 
     // Pairs touching in this sub-step.
     btDispatcher& dispatcher = *world().getDispatcher();
@@ -192,6 +197,16 @@ void PhysicsWorldImpl::subStep(float h, int index) {
             relative = toVec(velocityAt(pm.getBody0(), cp.getPositionWorldOnA()) - velocityAt(pm.getBody1(), cp.getPositionWorldOnB()));
         }
         events.touch(*a->collider, *b->collider, trigger, cp.getDistance(), toVec(cp.getPositionWorldOnB()), toVec(cp.m_normalWorldOnB), relative);
+    }
+}
+
+void PhysicsWorldImpl::limitSpin() {
+    for (auto& bp : bodies) {
+        if (bp->kinematic) continue;
+        btRigidBody& body = *bp->body;
+        const btScalar limit = std::max(0.0f, bp->rb->maxAngularVelocity);
+        const btScalar spin = body.getAngularVelocity().length();
+        if (spin > limit) body.setAngularVelocity(body.getAngularVelocity() * (limit / spin));
     }
 }
 

@@ -123,6 +123,8 @@ struct PhysicsWorldImpl {
     void syncFromScene();
     void listMoving();
     void subStep(float h, int index);
+    // Holds every body to its largest angular velocity.
+    void limitSpin();
     void writeBackPoses();
     void resetIfEmpty();
 

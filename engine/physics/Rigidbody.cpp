@@ -14,6 +14,7 @@ ENGINE_REGISTER(Rigidbody, "Rigidbody") {
     t.property("mass", &Rigidbody::setMass)
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
+        .field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
         .field("useGravity", &Rigidbody::useGravity)
         .property("isKinematic", &Rigidbody::setKinematic)
         .field("interpolate", &Rigidbody::interpolate)

@@ -27,6 +27,9 @@ public:
     // Linear velocity and angular velocity are damped by 1 / (1 + drag × dt) in every sub-step.
     float drag = 0.0f;
     float angularDrag = 0.05f;
+    // The fastest the body may turn (rad/s), as common engines clamp it; checked after every
+    // sub-step. A strong torque then turns the body at this rate instead of flinging it.
+    float maxAngularVelocity = 7.0f;
     bool useGravity = true;
     bool interpolate = false;
     // Keeps the body from turning (props that should only slide or fall).

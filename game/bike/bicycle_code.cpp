@@ -45,6 +45,7 @@ ENGINE_REGISTER(bicycle_code, "bicycle_code") {
         .field("wheelieAngle", &bicycle_code::wheelieAngle)
         .field("wheelieLiftRate", &bicycle_code::wheelieLiftRate)
         .field("wheelieResponse", &bicycle_code::wheelieResponse)
+        .field("wheelieBalance", &bicycle_code::wheelieBalance)
         .field("wheelieMinSpeed", &bicycle_code::wheelieMinSpeed);
     t.op("setspeed", &bicycle_code::setspeed).op("RearSuspensionRestoration", &bicycle_code::RearSuspensionRestoration);
 }
@@ -309,7 +310,11 @@ void bicycle_code::wheelie(engine::Rigidbody& rb, WheelCollider& rear) {
     const float rate = std::clamp((wheelieAngle - pitch) * wheelieResponse, -wheelieLiftRate, wheelieLiftRate);
     const Vec3 spin = rb.angularVelocity();
     // Nose up is a negative turn about the bike's own x axis.
-    const Vec3 change = -right * (glm::dot(spin, right) + rate * engine::kDegToRad);
+    Vec3 change = -right * (glm::dot(spin, right) + rate * engine::kDegToRad);
+    // Leaning right (the right axis dipping) is undone by a positive turn about the forward axis.
+    const Vec3 forward = q * Vec3(0, 0, 1);
+    const float lean = std::asin(std::clamp(-right.y, -1.0f, 1.0f));
+    change += forward * (lean * wheelieBalance - glm::dot(spin, forward));
     rb.setAngularVelocity(spin + change);
     rb.setVelocity(rb.velocity() + glm::cross(change, rb.worldCenterOfMass() - contact.point));
 }

@@ -57,6 +57,10 @@ public:
     float wheelieLiftRate = 120.0f;
     float wheelieResponse = 6.0f;
     float wheelieMinSpeed = 5.0f;
+    // On the rear wheel alone the bike would topple sideways at the least lean (the rider's
+    // sway with the pedal strokes is enough): the rider balances it, turning it back upright
+    // at this many degrees a second for each degree of lean.
+    float wheelieBalance = 3.0f;
 
     void start() override;
     void fixedUpdate() override;

@@ -4,6 +4,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "game/bike/pedalControls.h"
 #include "game/input/inputcontrols.h"
 #include "game/menus/PausePanel.h"
 #include "game/menus/UIManager.h"
@@ -17,15 +18,47 @@ namespace k = engine::key;
 using engine::GamepadAxis;
 using engine::GamepadButton;
 
+int DesktopControls::padStuntKey(GamepadButton b, bool shoulderHeld) {
+    if (!shoulderHeld) return b == GamepadButton::Y ? pedalControls::keyBunnyHop : 0;
+    switch (b) {
+    case GamepadButton::A: return pedalControls::keyBackFlip;
+    case GamepadButton::X: return pedalControls::keyTurn180;
+    case GamepadButton::B: return pedalControls::keyBunnyShift;
+    case GamepadButton::Y: return pedalControls::keyManual;
+    case GamepadButton::RightShoulder: return pedalControls::keyHold;
+    default: return 0;
+    }
+}
+
+bool DesktopControls::padRides(GamepadButton b) const { return padKey_[int(b)] == 0 && engine().input().gamepad().button(b); }
+
+// Runs before the pedals poll their keys: the bike is made after the HUD's canvas.
+void DesktopControls::padStunts() {
+    engine::Input& in = engine().input();
+    const engine::Gamepad& pad = in.gamepad();
+    const bool shoulder = pad.button(GamepadButton::LeftShoulder);
+    for (int i = 0; i < int(GamepadButton::Count); ++i) {
+        const GamepadButton b = GamepadButton(i);
+        if (padKey_[i] && !pad.button(b)) {
+            in.keyEvent(padKey_[i], false);
+            padKey_[i] = 0;
+        }
+        if (pad.buttonDown(b) && !padKey_[i]) {
+            padKey_[i] = padStuntKey(b, shoulder);
+            if (padKey_[i]) in.keyEvent(padKey_[i], true);
+        }
+    }
+}
+
 bool DesktopControls::wanted(Control c) const {
     const engine::Input& in = engine().input();
     const engine::Gamepad& pad = in.gamepad();
     switch (c) {
     case Accelerate:
-        return in.key('w') || in.key(k::UpArrow) || pad.button(GamepadButton::A) || pad.button(GamepadButton::DpadUp) ||
+        return in.key('w') || in.key(k::UpArrow) || padRides(GamepadButton::A) || pad.button(GamepadButton::DpadUp) ||
                pad.value(GamepadAxis::RightTrigger) > triggerThreshold;
     case Brake:
-        return in.key('s') || in.key(k::DownArrow) || pad.button(GamepadButton::B) || pad.button(GamepadButton::DpadDown) ||
+        return in.key('s') || in.key(k::DownArrow) || padRides(GamepadButton::B) || pad.button(GamepadButton::DpadDown) ||
                pad.value(GamepadAxis::LeftTrigger) > triggerThreshold;
     case SteerLeft:
         return in.key('a') || in.key(k::LeftArrow) || pad.button(GamepadButton::DpadLeft) ||
@@ -34,8 +67,8 @@ bool DesktopControls::wanted(Control c) const {
         return in.key('d') || in.key(k::RightArrow) || pad.button(GamepadButton::DpadRight) ||
                pad.value(GamepadAxis::LeftX) > stickThreshold;
     case Wheelie:
-        return in.key(k::LeftShift) || in.key(k::RightShift) || pad.button(GamepadButton::X) ||
-               pad.button(GamepadButton::RightShoulder);
+        return in.key(k::LeftShift) || in.key(k::RightShift) || padRides(GamepadButton::X) ||
+               padRides(GamepadButton::RightShoulder);
     default:
         return false;
     }
@@ -53,6 +86,7 @@ void DesktopControls::apply(Control c, bool on) {
 }
 
 void DesktopControls::update() {
+    padStunts();
     for (int i = 0; i < Count; ++i) {
         const bool now = wanted(Control(i));
         if (now != held_[i]) apply(Control(i), now);

@@ -7,7 +7,12 @@
 //   steer       A/D, Left/Right arrows; pad left stick, d-pad left/right
 //   wheelie     Shift;           pad X, right shoulder
 //   pause       Escape or P;     pad Start (again to resume)
+// The stunt keys (Space, N, M, B, Slash, 2) reach the pedals through the input kit as they
+// are. On the pad, Y is the bunny hop; with the left shoulder held, a button pressed starts a
+// stunt instead of its ride control: A back flip, X turn 180, B bunny shift right, Y manual,
+// right shoulder hold. A button held before the shoulder keeps riding until it is let go.
 #include "engine/core/Component.h"
+#include "engine/input/Gamepad.h"
 
 namespace game {
 
@@ -18,13 +23,20 @@ public:
 
     void update() override;
 
+    // The stunt key a pad button presses: with the left shoulder held or not; 0 for none.
+    static int padStuntKey(engine::GamepadButton b, bool shoulderHeld);
+
 private:
     enum Control { Accelerate, Brake, SteerLeft, SteerRight, Wheelie, Count };
     bool wanted(Control c) const;
     void apply(Control c, bool on);
     void togglePause();
+    void padStunts();
+    // A pad button pressed as a stunt: the key it holds down until it is let go.
+    bool padRides(engine::GamepadButton b) const;
 
     bool held_[Count] = {};
+    int padKey_[int(engine::GamepadButton::Count)] = {};
 };
 
 } // namespace game
