@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/kits/InputKit.h"
+#include "engine/ui/Image.h"
 #include "game/bike/biker_logic_mecanim.h"
 #include "game/bike/pedalControls.h"
 #include "game/input/DesktopControls.h"
@@ -603,4 +604,31 @@ TEST(StuntPad, ThePadsStuntReachesThePedalsOfTheRide) {
     e.runFrame();
     EXPECT_TRUE(pedals->stuntIsOn) << "left and right shoulder: the hold";
     EXPECT_FALSE(Constants::wheeling);
+}
+
+// On a desktop the faded stunt buttons light while their key is held, from the keyboard or
+// the pad, as the ride buttons do.
+TEST(StuntPad, AFadedStuntButtonLightsWhileItsKeyIsHeld) {
+    Constants::resetToLaunch();
+    Constants::currentlevel = 1;
+    Engine e;
+    e.openScene(1);
+    e.frame(1.0f / 60);
+    auto frame = [&](auto&& feed) {
+        e.beginFrame(1.0f / 60);
+        feed(e.input());
+        e.runFrame();
+    };
+    frame([](Input& in) { in.keyEvent('w', true); });
+    for (int i = 0; i < 30; ++i) frame([](Input&) {});
+    Image& flip = *e.scene().find("Canvas/HUD/Stunts/BackFlip")->getComponent<Image>();
+    Image& hop = *e.scene().find("Canvas/HUD/Stunts/Hop")->getComponent<Image>();
+    EXPECT_FALSE(flip.fillCenter) << "faded to an outline";
+    frame([](Input& in) { in.keyEvent(pedalControls::keyBackFlip, true); });
+    EXPECT_TRUE(flip.fillCenter);
+    EXPECT_FALSE(hop.fillCenter);
+    frame([](Input& in) { in.keyEvent(pedalControls::keyBackFlip, false); });
+    EXPECT_FALSE(flip.fillCenter);
+    frame([](Input& in) { in.gamepadButton(GamepadButton::Y, true); });
+    EXPECT_TRUE(hop.fillCenter) << "pad Y, the hop";
 }

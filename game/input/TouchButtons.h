@@ -5,7 +5,8 @@
 // finger or mouse) lights the on-screen button that sets the same flag.
 //
 // The buttons are the elements under this object with pointer bindings (an event trigger)
-// and an image; which flag lights one follows from the operation its "down" binding calls.
+// and an image; which flag lights one follows from the operation its "down" binding calls,
+// and a key button (the stunts) lights while its key is held.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -40,6 +41,7 @@ private:
         engine::Handle<engine::Image> image;
         engine::Vec4 color;
         bool* flag;
+        int key; // a key button's key, 0 for none
         std::vector<Label> labels;
     };
     void collect(engine::Transform& t);
