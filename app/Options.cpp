@@ -48,6 +48,7 @@ Options parseOptions(const std::vector<std::string>& a) {
         else if (k == "--screenshot") o.screenshot = need(a, i);
         else if (k == "--width") o.width = toInt(k, need(a, i));
         else if (k == "--height") o.height = toInt(k, need(a, i));
+        else if (k == "--replay") o.replay = need(a, i);
         else if (k == "--help" || k == "-h") o.help = true;
         else throw std::invalid_argument("unknown option " + k + " (see --help)");
     }
@@ -60,13 +61,15 @@ Options parseOptions(const std::vector<std::string>& a) {
     if (o.seconds && *o.seconds < 0) throw std::invalid_argument("option --seconds wants a time of 0 or more");
     if (o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
         throw std::invalid_argument("options --width and --height want sizes from 16 to 8192 pixels");
+    if (!o.replay.empty() && (o.scene || o.level || o.bike || !o.script.empty()))
+        throw std::invalid_argument("option --replay plays the ride it holds: it takes no --scene, --level, --bike or --script");
     return o;
 }
 
 const char* usageText() {
     return "usage: pedalrush [--headless] [--scene N] [--level N] [--bike N] [--data-dir DIR]\n"
            "                 [--content DIR] [--script FILE] [--seconds S] [--fps F] [--log FILE|-]\n"
-           "                 [--dump-state] [--screenshot FILE] [--width W --height H] [--help]\n"
+           "                 [--dump-state] [--screenshot FILE] [--width W --height H] [--replay FILE] [--help]\n"
            "\n"
            "  --headless        no window, no sound device; a virtual clock steps --fps frames a second\n"
            "  --scene N         start in scene N: 0 the menu, 1 the ride\n"
@@ -80,7 +83,9 @@ const char* usageText() {
            "  --log FILE|-      write the debug log to FILE, or - for standard output\n"
            "  --dump-state      print the game state as one JSON line at exit\n"
            "  --screenshot FILE write a PNG of the last frame\n"
-           "  --width W --height H  the window or offscreen size (default 1280x720)\n";
+           "  --width W --height H  the window or offscreen size (default 1280x720)\n"
+           "  --replay FILE     play a recorded ride back (the data folder's replays/ keeps the last\n"
+           "                    ride and the best of each level); its own screen size and settings\n";
 }
 
 std::string defaultDataDir() {

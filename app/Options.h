@@ -22,6 +22,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool help = false;
+    std::string replay; // a replay file to play back instead of riding
 };
 
 // Throws std::invalid_argument with a one-line message naming the option.

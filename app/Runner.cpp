@@ -1,11 +1,18 @@
 #include "Runner.h"
 
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
+#include <cmath>
+
 #include "StateDump.h"
+#include "engine/input/Input.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/replay/GhostTrack.h"
+#include "game/replay/ReplayFolder.h"
 #include "game/state/Constants.h"
+#include "game/state/GameVersion.h"
 
 namespace app {
 
@@ -43,7 +50,14 @@ int Session::prepare() {
     if (options_.bike && !e.content().exists("Resources/Bikes/bike" + std::to_string(*options_.bike) + ".json"))
         return refuse("option --bike: there is no bike " + std::to_string(*options_.bike) + " (no template Bikes/bike" +
                       std::to_string(*options_.bike) + ")");
-    if (!options_.script.empty()) {
+    if (!options_.replay.empty()) {
+        try {
+            replay_ = game::loadReplay(options_.replay);
+            script_ = Script::parse(replay_->actions, options_.replay);
+        } catch (const std::exception& ex) {
+            return refuse(ex.what());
+        }
+    } else if (!options_.script.empty()) {
         try {
             script_ = Script::load(options_.script);
         } catch (const std::invalid_argument& ex) {
@@ -67,6 +81,7 @@ int Session::prepare() {
         if (options_.headless && !attachOffscreenRenderer(e, options_, err)) return refuse("option --screenshot: " + err);
     }
 
+    if (replay_) return prepareReplay();
     auto store = engine::SettingsStore::open(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     for (const std::string& n : store->notices()) std::fprintf(stderr, "pedalrush: %s\n", n.c_str());
     e.setSettings(std::move(store));
@@ -76,6 +91,8 @@ int Session::prepare() {
     game::Constants::currentlevel = options_.level.value_or(scene == 1 ? 1 : 0);
     game::Constants::currentcar = options_.bike ? *options_.bike - 1 : 0;
     game::Constants::scenetoload = scene;
+    recorder_ = std::make_unique<game::ReplayRecorder>();
+    if (scene == 1) recorder_->begin(e, false, recorderFps());
     try {
         e.openScene(scene);
     } catch (const engine::ContentError& ex) {
@@ -87,15 +104,44 @@ int Session::prepare() {
 
 void Session::frame(double realDt, const std::function<void()>& feedEvents) {
     engine::Engine& e = *engine_;
+    if (recorder_) {
+        // A scene load swaps scenes early in this frame: a ride being recorded ends before
+        // it, and a ride whose scene comes with it begins.
+        if (e.sceneLoadPending() && !replay_) {
+            if (recorder_->recording()) keepRide();
+            if (game::Constants::scenetoload == 1) recorder_->begin(e, true, recorderFps());
+        }
+        recorder_->frameBegin(realDt);
+    }
     e.beginFrame(static_cast<float>(realDt));
     if (feedEvents) feedEvents();
-    if (script_) script_->runDue(loopTime_, e);
+    if (script_) {
+        if (recorder_ && recorder_->recording())
+            script_->runDue(loopTime_, e, [&](const ScriptAction& a) {
+                const std::string& act = a.words[0];
+                if (act == "set" || act == "call" || act == "pref") recorder_->note(a.words);
+            });
+        else
+            script_->runDue(loopTime_, e);
+    }
     e.runFrame();
+    if (recorder_) recorder_->frameEnd();
     ++frames_;
     loopTime_ += realDt;
+    if (replay_) ++replayFrame_;
+}
+
+double Session::frameTime(double measured) {
+    if (replay_) return replay_->frameSeconds(replayFrame_);
+    if (options_.headless) return measured;
+    msCarry_ += measured * 1000.0;
+    const double ms = std::max(0.0, std::floor(msCarry_));
+    msCarry_ -= ms;
+    return ms / 1000.0;
 }
 
 bool Session::finished() const {
+    if (replay_ && replayFrame_ >= replay_->frames) return true;
     if (engine_->quitRequested() || (script_ && script_->quitRequested())) return true;
     if (options_.seconds) return loopTime_ + 1e-9 >= *options_.seconds;
     return false;
@@ -107,21 +153,134 @@ int Session::finish() {
         if (!writeScreenshot(*engine_, options_.screenshot, err)) std::fprintf(stderr, "pedalrush: %s\n", err.c_str());
     }
     if (options_.dumpState) {
+        nlohmann::json dump = stateDump(*engine_);
+        // How the ride being recorded (or played) went so far: the same for a ride and its replay.
+        dump["ride"] = nullptr;
+        if (recorder_ && recorder_->recording()) {
+            nlohmann::json ride = {{"frames", recorder_->frames()}, {"finish", nullptr}};
+            if (const auto& f = recorder_->finish())
+                ride["finish"] = {{"frame", f->frame}, {"seconds", f->seconds}, {"position", {f->position.x, f->position.y, f->position.z}}};
+            dump["ride"] = ride;
+        }
         std::fflush(stdout);
-        std::printf("%s\n", stateDump(*engine_).dump().c_str());
+        std::printf("%s\n", dump.dump().c_str());
         std::fflush(stdout);
     }
+    if (recorder_ && recorder_->recording() && !replay_) keepRide();
     return 0;
+}
+
+int Session::prepareReplay() {
+    engine::Engine& e = *engine_;
+    const game::Replay& r = *replay_;
+    if (!e.content().exists("Resources/Bikes/bike" + std::to_string(r.bike) + ".json"))
+        return refuse(options_.replay + ": there is no bike " + std::to_string(r.bike) + " in this game's content");
+    // The ride plays on the settings it began with, in memory: a replayed clear pays nothing
+    // into the player's own store.
+    auto store = std::make_unique<engine::SettingsStore>();
+    for (const game::ReplaySetting& s : r.settings) {
+        if (s.isFloat) store->setFloat(s.key, s.f);
+        else store->setInt(s.key, s.i);
+    }
+    e.setSettings(std::move(store));
+    for (const auto& [name, value] : r.constants) {
+        std::string error;
+        if (!game::applyConstantValue(name, value, error)) return refuse(options_.replay + ": " + error);
+    }
+    e.setScreenSize(r.screenWidth, r.screenHeight);
+    // The input held when the ride began; the first frame clears the edges these make.
+    engine::Input& in = e.input();
+    for (const std::string& h : r.held) {
+        std::istringstream words(h);
+        std::string kind, what;
+        words >> kind;
+        if (kind == "key") {
+            int code = 0;
+            if (words >> code) in.keyEvent(code, true);
+        } else if (kind == "pointer") {
+            float x = 0, y = 0;
+            if (words >> x >> y) in.pointerMove({x, y});
+        } else if (kind == "mouse") {
+            in.pointerButton(0, true, in.mousePosition());
+        } else if (kind == "touch") {
+            int finger = 0;
+            float x = 0, y = 0;
+            if (words >> finger >> x >> y) in.touchEvent(finger, engine::TouchPhase::Began, {x, y});
+        } else if (kind == "pad" && words >> what) {
+            engine::GamepadButton b;
+            engine::GamepadAxis a;
+            std::string name;
+            float v = 0;
+            if (what == "connected") in.gamepadConnected(true);
+            else if (what == "button" && words >> name && game::gamepadButtonFromName(name, b)) in.gamepadButton(b, true);
+            else if (what == "axis" && words >> name >> v && game::gamepadAxisFromName(name, a)) in.gamepadAxis(a, v);
+        }
+    }
+    engine::Time& t = e.time();
+    t.time = r.gameTime;
+    t.unscaledTime = r.realTime;
+    t.fixedTime = r.fixedTime;
+    t.frameCount = r.frameCount;
+    t.timeScale = r.timeScale;
+    recorder_ = std::make_unique<game::ReplayRecorder>();
+    recorder_->begin(e, r.loadedFromScene, r.frameMs.empty() ? r.fps : 0.0);
+    try {
+        if (r.loadedFromScene) {
+            e.openEmptyScene(0);
+            e.loadSceneAsync(1);
+        } else {
+            e.openScene(1);
+        }
+    } catch (const engine::ContentError& ex) {
+        return refuse(ex.what());
+    }
+    if (!e.contentErrors().empty()) return refuse(e.contentErrors().front());
+    return 0;
+}
+
+void Session::keepRide() {
+    engine::Engine& e = *engine_;
+    game::ReplayRecorder::Result ride = recorder_->end();
+    const std::filesystem::path folder = game::replayFolder(e);
+    if (folder.empty() || ride.replay.frames == 0) return;
+    std::string error;
+    if (!game::writeFileAtomically(game::lastReplayFile(folder), ride.text, error))
+        std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+    if (!ride.replay.finish) return;
+    // The best of a level is its fastest clear; a best of another version no longer counts.
+    const std::filesystem::path best = game::bestReplayFile(folder, ride.replay.level);
+    std::error_code ec;
+    if (std::filesystem::exists(best, ec)) {
+        try {
+            const game::Replay old = game::loadReplay(best.string());
+            if (old.finish && old.finish->seconds <= ride.replay.finish->seconds) return;
+        } catch (const game::ReplayError&) {
+        }
+    }
+    if (!game::writeFileAtomically(best, ride.text, error) ||
+        !game::writeFileAtomically(game::bestGhostFile(folder, ride.replay.level), ride.track.write(game::gameVersion), error))
+        std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+}
+
+void adoptReplayScreen(Options& options) {
+    try {
+        const game::Replay r = game::loadReplay(options.replay);
+        options.width = r.screenWidth;
+        options.height = r.screenHeight;
+    } catch (const game::ReplayError&) {
+        // Refused with its reason when the session prepares.
+    }
 }
 
 int runHeadless(const Options& options) {
     Options o = options;
-    // A headless run without an end of its own stops after ten seconds.
-    if (!o.seconds) o.seconds = 10.0;
+    // A headless run without an end of its own stops after ten seconds; a replay ends with
+    // its last frame.
+    if (!o.seconds && o.replay.empty()) o.seconds = 10.0;
     Session session(o);
     if (int rc = session.prepare(); rc != 0) return rc;
     const double dt = 1.0 / o.fps;
-    while (!session.finished()) session.frame(dt);
+    while (!session.finished()) session.frame(session.frameTime(dt));
     return session.finish();
 }
 

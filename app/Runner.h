@@ -9,6 +9,8 @@
 #include "Options.h"
 #include "Script.h"
 #include "engine/core/Engine.h"
+#include "game/replay/Replay.h"
+#include "game/replay/ReplayRecorder.h"
 
 namespace app {
 
@@ -25,18 +27,37 @@ public:
     // One frame of `realDt` seconds: clocks, the window's events (when there is a window),
     // the script's due actions, then the frame.
     void frame(double realDt, const std::function<void()>& feedEvents = {});
+    // The time the next frame is given: the replay's own clock when one plays, a window's
+    // measured time in whole milliseconds (so that its ride can be recorded exactly),
+    // otherwise `measured` as it is.
+    double frameTime(double measured);
     bool finished() const;
     // At exit: the state dump (when asked for). Returns the exit status.
     int finish();
 
 private:
+    int prepareReplay();
+    // The ride being recorded has ended (its scene goes, or the run ends): keep it.
+    void keepRide();
+    double recorderFps() const { return options_.headless ? options_.fps : 0.0; }
+
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
     std::optional<Script> script_;
     std::FILE* logFile_ = nullptr;
     long frames_ = 0;
     double loopTime_ = 0.0;
+    // Every ride records itself; a replay being played records too (for its summary), but
+    // keeps nothing.
+    std::unique_ptr<game::ReplayRecorder> recorder_;
+    std::optional<game::Replay> replay_;
+    long replayFrame_ = 0;
+    double msCarry_ = 0.0;
 };
+
+// A replay plays at the screen size it was recorded at (the interface's buttons are where
+// they were): a window or picture for it takes that size.
+void adoptReplayScreen(Options& options);
 
 int runHeadless(const Options& options);
 // The window loop lives with the platform layer (WindowLoop.cpp).

@@ -10,6 +10,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/state/ConstantsFields.h"
 
 namespace app {
@@ -53,6 +54,26 @@ void check(bool ok, const std::string& where, const std::string& what) {
     if (!ok) throw std::invalid_argument(where + ": " + what);
 }
 
+// "pad connected|disconnected", "pad button NAME down|up", "pad axis NAME VALUE": a game
+// controller, with the buttons and axes named as game/replay/ReplayRecorder.h names them.
+void validatePad(const std::vector<std::string>& w, const std::string& where) {
+    bool point = false;
+    engine::GamepadButton b;
+    engine::GamepadAxis a;
+    if (w.size() == 2 && (w[1] == "connected" || w[1] == "disconnected")) return;
+    if (w.size() == 4 && w[1] == "button") {
+        check(game::gamepadButtonFromName(w[2], b), where, "no pad button \"" + w[2] + "\"");
+        check(w[3] == "down" || w[3] == "up", where, "pad button wants NAME down|up");
+        return;
+    }
+    if (w.size() == 4 && w[1] == "axis") {
+        check(game::gamepadAxisFromName(w[2], a), where, "no pad axis \"" + w[2] + "\"");
+        check(isNumber(w[3], point), where, "pad axis wants NAME VALUE");
+        return;
+    }
+    check(false, where, "pad wants connected|disconnected, button NAME down|up or axis NAME VALUE");
+}
+
 void validate(const ScriptAction& a, const std::string& where) {
     const auto& w = a.words;
     const std::string& act = w[0];
@@ -78,8 +99,12 @@ void validate(const ScriptAction& a, const std::string& where) {
         check(isNumber(w[3], point) && isNumber(w[4], point), where, "touch wants X Y in pixels");
     } else if (act == "key") {
         check(w.size() == 3 && isInt(w[1]) && (w[2] == "down" || w[2] == "up"), where, "key wants CODE down|up");
+    } else if (act == "pad") {
+        validatePad(w, where);
+    } else if (act == "release") {
+        check(w.size() == 1, where, "release takes nothing");
     } else {
-        check(false, where, "unknown action \"" + act + "\" (call, set, pointer, touch, key, pref, quit)");
+        check(false, where, "unknown action \"" + act + "\" (call, set, pointer, touch, key, pad, release, pref, quit)");
     }
 }
 
@@ -120,6 +145,14 @@ Script Script::parse(const std::string& text, const std::string& file) {
 
 void Script::runDue(double loopTime, engine::Engine& engine) {
     while (next_ < actions_.size() && actions_[next_].time <= loopTime + 1e-9) run(actions_[next_++], engine);
+}
+
+void Script::runDue(double loopTime, engine::Engine& engine, const std::function<void(const ScriptAction&)>& ran) {
+    while (next_ < actions_.size() && actions_[next_].time <= loopTime + 1e-9) {
+        const ScriptAction& a = actions_[next_++];
+        run(a, engine);
+        if (ran) ran(a);
+    }
 }
 
 void Script::run(const ScriptAction& a, engine::Engine& engine) {
@@ -166,6 +199,17 @@ void Script::run(const ScriptAction& a, engine::Engine& engine) {
         engine.input().touchEvent(std::stoi(w[1]), phaseFrom(w[2], ok), engine::Vec2(std::stof(w[3]), std::stof(w[4])));
     } else if (act == "key") {
         engine.input().keyEvent(std::stoi(w[1]), w[2] == "down");
+    } else if (act == "pad") {
+        engine::GamepadButton b;
+        engine::GamepadAxis axis;
+        if (w[1] == "connected" || w[1] == "disconnected")
+            engine.input().gamepadConnected(w[1] == "connected");
+        else if (w[1] == "button" && game::gamepadButtonFromName(w[2], b))
+            engine.input().gamepadButton(b, w[3] == "down");
+        else if (w[1] == "axis" && game::gamepadAxisFromName(w[2], axis))
+            engine.input().gamepadAxis(axis, std::stof(w[3]));
+    } else if (act == "release") {
+        engine.input().releaseAll();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Timed input for the runner: one action a line, "T action ...", '#' starts a comment.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     // Runs every action due at `loopTime` that has not run yet. Problems met at run time
     // (an object not there at that moment) go to stderr; the run goes on.
     void runDue(double loopTime, engine::Engine& engine);
+    // As runDue, and tells `ran` of every action it runs (the replay recorder hears input
+    // events from the input itself; the other actions it learns from here).
+    void runDue(double loopTime, engine::Engine& engine, const std::function<void(const ScriptAction&)>& ran);
     bool quitRequested() const { return quit_; }
     bool empty() const { return actions_.empty(); }
 

@@ -54,7 +54,7 @@ int runWindowed(const Options& options) {
 
     engine::FramePacer pacer(options.fps);
     while (!session.finished()) {
-        const double dt = pacer.tick();
+        const double dt = session.frameTime(pacer.tick());
         session.frame(dt, [&] { window->pumpEvents(); });
         // The last frame stays in the back buffer until the screenshot has been read from it.
         if (session.finished()) break;

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
         std::fputs(app::usageText(), stdout);
         return 0;
     }
+    if (!options.replay.empty()) app::adoptReplayScreen(options);
     return options.headless ? app::runHeadless(options) : app::runWindowed(options);
 }

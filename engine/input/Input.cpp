@@ -5,6 +5,16 @@
 
 namespace engine {
 
+namespace {
+// While an event is being taken in, the events it sends itself (a press moves the pointer
+// first) are part of it and are not heard again.
+struct Nested {
+    explicit Nested(int& depth) : depth_(depth) { ++depth_; }
+    ~Nested() { --depth_; }
+    int& depth_;
+};
+} // namespace
+
 void Input::beginFrame(float) {
     // Touches that ended last frame leave; the others stand still until they move.
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -30,6 +40,8 @@ void Input::pushEvent(int pointerId, PointerPhase phase, Vec2 position) {
 }
 
 void Input::touchEvent(int fingerId, TouchPhase phase, Vec2 position) {
+    if (observer_ && !nested_) observer_->touchEvent(fingerId, phase, position);
+    const Nested nested(nested_);
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
     if (it == touches_.end() || phase == TouchPhase::Began) {
         if (phase != TouchPhase::Began) return; // a finger we never saw go down
@@ -82,6 +94,8 @@ void Input::primaryButton(bool down, Vec2 position) {
 }
 
 void Input::pointerMove(Vec2 position) {
+    if (observer_ && !nested_) observer_->pointerMove(position);
+    const Nested nested(nested_);
     if (pointerFinger_ >= 0) return; // a finger drives the pointer now
     if (position == pointer_) return;
     pointerDelta_ += position - pointer_;
@@ -90,6 +104,8 @@ void Input::pointerMove(Vec2 position) {
 }
 
 void Input::pointerButton(int button, bool down, Vec2 position) {
+    if (observer_ && !nested_) observer_->pointerButton(button, down, position);
+    const Nested nested(nested_);
     if (pointerFinger_ >= 0) return;
     pointerMove(position);
     if (button < 0 || button >= 3) return;
@@ -117,6 +133,8 @@ const Input::KeyState* Input::keyState(int code) const {
 }
 
 void Input::keyEvent(int code, bool down) {
+    if (observer_ && !nested_) observer_->keyEvent(code, down);
+    const Nested nested(nested_);
     KeyState* k = keyState(code);
     if (!k) {
         keys_.push_back({code, false, false, false});
@@ -137,6 +155,8 @@ bool Input::anyKeyOrButtonDown() const {
 }
 
 void Input::gamepadButton(GamepadButton b, bool down) {
+    if (observer_ && !nested_) observer_->gamepadButton(b, down);
+    const Nested nested(nested_);
     const int i = int(b);
     if (i < 0 || i >= int(GamepadButton::Count)) return;
     if (down && !pad_.held[i]) pad_.down[i] = true;
@@ -144,17 +164,23 @@ void Input::gamepadButton(GamepadButton b, bool down) {
 }
 
 void Input::gamepadAxis(GamepadAxis a, float value) {
+    if (observer_ && !nested_) observer_->gamepadAxis(a, value);
+    const Nested nested(nested_);
     const int i = int(a);
     if (i < 0 || i >= int(GamepadAxis::Count)) return;
     pad_.axis[i] = std::clamp(value, -1.0f, 1.0f);
 }
 
 void Input::gamepadConnected(bool on) {
+    if (observer_ && !nested_) observer_->gamepadConnected(on);
+    const Nested nested(nested_);
     pad_ = Gamepad{};
     pad_.connected = on;
 }
 
 void Input::releaseAll() {
+    if (observer_ && !nested_) observer_->releaseAll();
+    const Nested nested(nested_);
     for (KeyState& k : keys_)
         if (k.held) keyEvent(k.code, false);
     for (size_t i = touches_.size(); i-- > 0;)

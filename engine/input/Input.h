@@ -20,6 +20,20 @@ struct Touch {
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
+// Hears every event that reaches the input, as it arrives (the replay recorder).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void touchEvent(int fingerId, TouchPhase phase, Vec2 position) = 0;
+    virtual void pointerMove(Vec2 position) = 0;
+    virtual void pointerButton(int button, bool down, Vec2 position) = 0;
+    virtual void keyEvent(int keyCode, bool down) = 0;
+    virtual void gamepadButton(GamepadButton b, bool down) = 0;
+    virtual void gamepadAxis(GamepadAxis a, float value) = 0;
+    virtual void gamepadConnected(bool on) = 0;
+    virtual void releaseAll() = 0;
+};
+
 // One pointer event of the frame: the mouse (id -1) or a finger (its id).
 struct PointerInput {
     int pointerId;
@@ -45,6 +59,9 @@ public:
     // Focus lost: everything held is let go, so nothing stays pressed behind the player's back.
     void releaseAll();
 
+    // One observer at a time; nullptr for none.
+    void setObserver(InputObserver* observer) { observer_ = observer; }
+
     // State.
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int i) const { return touches_[static_cast<size_t>(i)]; }
@@ -57,6 +74,11 @@ public:
     bool key(int code) const;
     bool keyDown(int code) const;
     bool keyUp(int code) const;
+    // The keys held now, in the order they were first pressed.
+    template <class F> void forEachHeldKey(F&& f) const {
+        for (const KeyState& k : keys_)
+            if (k.held) f(k.code);
+    }
     const Gamepad& gamepad() const { return pad_; }
     // A key or a controller button went down this frame.
     bool anyKeyOrButtonDown() const;
@@ -76,6 +98,8 @@ private:
     std::vector<KeyState> keys_;
     std::vector<PointerInput> events_;
     Gamepad pad_;
+    InputObserver* observer_ = nullptr;
+    int nested_ = 0; // events sent while taking one in
     Vec2 pointer_{0.0f}, pointerDelta_{0.0f};
     int pointerFinger_ = -1; // the finger that drives the pointer, -1 for none
     bool held_[3] = {}, pressed_[3] = {}, released_[3] = {};

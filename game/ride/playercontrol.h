@@ -61,6 +61,8 @@ public:
     float finishTime = -1.0f;
     // Game seconds of the level clock used so far.
     static float rideSeconds();
+    // The result on its way (or open) is a clear.
+    bool clearing() const { return result_ == Result::Clearing; }
 
     void start() override;
     void update() override;

@@ -1,0 +1,28 @@
+#include "game/menus/GhostToggle.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/menus/UIManager.h"
+#include "game/replay/ReplayFolder.h"
+
+namespace game {
+
+ENGINE_REGISTER(GhostToggle, "GhostToggle") {
+    t.field("label", &GhostToggle::label);
+    t.op("Toggle", &GhostToggle::Toggle);
+}
+
+void GhostToggle::start() { show(ghostEnabled(engine())); }
+
+void GhostToggle::Toggle() {
+    const bool on = !ghostEnabled(engine());
+    setGhostEnabled(engine(), on);
+    show(on);
+    if (UIManager::Instance) UIManager::Instance->btnsound();
+}
+
+void GhostToggle::show(bool on) {
+    if (label) label->text = on ? "GHOST: ON" : "GHOST: OFF";
+}
+
+} // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// The ghost: the level's best ride, shown as a see-through copy of the bike and its rider
+// that follows the best ride's track beside the player. It is drawn only: no body, no
+// collider, no behaviour of the bike; it reads the replay folder and writes nothing.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/replay/GhostTrack.h"
+
+namespace game {
+
+class GhostRider : public engine::Behaviour {
+public:
+    // How much of the ghost shows (its materials' alpha) and the tint it takes.
+    float opacity = 0.35f;
+    engine::Vec3 tint{0.75f, 0.9f, 1.0f};
+
+    void start() override;
+    void lateUpdate() override;
+
+    // What it follows, for the state dump; false before it shows.
+    bool showing() const { return shown_; }
+    engine::Vec3 ghostPosition() const;
+
+private:
+    void build(engine::Object& bike);
+
+    GhostTrack track_;
+    engine::Handle<engine::Object> root_;
+    double startTime_ = 0;
+    bool shown_ = false;
+};
+
+} // namespace game

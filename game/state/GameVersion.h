@@ -1,0 +1,9 @@
+#pragma once
+// The game's version. A replay records it and plays only on the same version, so raise it
+// with every change that makes the same input ride differently (physics, controls, courses),
+// and re-record the golden replays of tests/replays with it (scripts/record-goldens).
+namespace game {
+
+inline constexpr const char* gameVersion = "0.1.0";
+
+} // namespace game
