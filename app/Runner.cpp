@@ -92,7 +92,7 @@ int Session::prepare() {
     game::Constants::currentcar = options_.bike ? *options_.bike - 1 : 0;
     game::Constants::scenetoload = scene;
     recorder_ = std::make_unique<game::ReplayRecorder>();
-    if (scene == 1) recorder_->begin(e, false, recorderFps());
+    if (scene == 1) recorder_->begin(e, false, options_.fps, clockTicks());
     try {
         e.openScene(scene);
     } catch (const engine::ContentError& ex) {
@@ -109,7 +109,7 @@ void Session::frame(double realDt, const std::function<void()>& feedEvents) {
         // it, and a ride whose scene comes with it begins.
         if (e.sceneLoadPending() && !replay_) {
             if (recorder_->recording()) keepRide();
-            if (game::Constants::scenetoload == 1) recorder_->begin(e, true, recorderFps());
+            if (game::Constants::scenetoload == 1) recorder_->begin(e, true, options_.fps, clockTicks());
         }
         recorder_->frameBegin(realDt);
     }
@@ -134,10 +134,11 @@ void Session::frame(double realDt, const std::function<void()>& feedEvents) {
 double Session::frameTime(double measured) {
     if (replay_) return replay_->frameSeconds(replayFrame_);
     if (options_.headless) return measured;
-    msCarry_ += measured * 1000.0;
-    const double ms = std::max(0.0, std::floor(msCarry_));
-    msCarry_ -= ms;
-    return ms / 1000.0;
+    const int tps = clockTicks();
+    tickCarry_ += measured * tps;
+    const double ticks = std::max(0.0, std::round(tickCarry_));
+    tickCarry_ -= ticks;
+    return ticks / tps;
 }
 
 bool Session::finished() const {
@@ -223,7 +224,7 @@ int Session::prepareReplay() {
     t.frameCount = r.frameCount;
     t.timeScale = r.timeScale;
     recorder_ = std::make_unique<game::ReplayRecorder>();
-    recorder_->begin(e, r.loadedFromScene, r.frameMs.empty() ? r.fps : 0.0);
+    recorder_->begin(e, r.loadedFromScene, r.fps, r.ticksPerSecond);
     try {
         if (r.loadedFromScene) {
             e.openEmptyScene(0);

@@ -1,6 +1,8 @@
 #pragma once
 // One run of the game, shared by the headless runner and the window: sets up content,
 // settings, log and script from the command line, opens the first scene, and runs frames.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -28,7 +30,7 @@ public:
     // the script's due actions, then the frame.
     void frame(double realDt, const std::function<void()>& feedEvents = {});
     // The time the next frame is given: the replay's own clock when one plays, a window's
-    // measured time in whole milliseconds (so that its ride can be recorded exactly),
+    // measured time in whole clock ticks (so that its ride can be recorded exactly),
     // otherwise `measured` as it is.
     double frameTime(double measured);
     bool finished() const;
@@ -39,7 +41,9 @@ private:
     int prepareReplay();
     // The ride being recorded has ended (its scene goes, or the run ends): keep it.
     void keepRide();
-    double recorderFps() const { return options_.headless ? options_.fps : 0.0; }
+    // A window's frames take whole ticks of a quarter of a nominal frame: a steady window
+    // gives the same count every frame, which the replay keeps in a few bytes.
+    int clockTicks() const { return options_.headless ? 0 : std::max(1, static_cast<int>(std::lround(4 * options_.fps))); }
 
     Options options_;
     std::unique_ptr<engine::Engine> engine_;
@@ -52,7 +56,7 @@ private:
     std::unique_ptr<game::ReplayRecorder> recorder_;
     std::optional<game::Replay> replay_;
     long replayFrame_ = 0;
-    double msCarry_ = 0.0;
+    double tickCarry_ = 0.0;
 };
 
 // A replay plays at the screen size it was recorded at (the interface's buttons are where

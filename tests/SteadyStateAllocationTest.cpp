@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "game/input/TouchButtons.h"
+#include "game/replay/ReplayRecorder.h"
 #include "game/state/Constants.h"
 
 namespace {
@@ -75,4 +76,47 @@ TEST(SteadyState, AKeyboardRideWithTheButtonsFadedAllocatesNothingFrameAfterFram
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of riding on the keyboard";
     EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
+}
+
+// A ride being recorded for its replay: the events, the clock and the ghost track all go into
+// room reserved when the recording began.
+TEST(SteadyState, RecordingTheRideAllocatesNothingEither) {
+    using game::Constants;
+    Constants::resetToLaunch();
+    engine::Engine engine;
+    Constants::currentlevel = 1;
+    Constants::currentcar = 0;
+    game::ReplayRecorder recorder;
+    // A window's clock, so every frame adds its time too.
+    constexpr int ticks = 240;
+    recorder.begin(engine, false, 60.0, ticks);
+    engine.openScene(1);
+    long frame = 0;
+    auto step = [&] {
+        const double dt = (frame % 7 == 3 ? 5 : 4) / double(ticks);
+        recorder.frameBegin(dt);
+        engine.beginFrame(static_cast<float>(dt));
+        // Steering taps, the pedal key and the pointer, as a player on a desktop rides.
+        if (frame % 20 == 0) engine.input().keyEvent('d', true);
+        if (frame % 20 == 6) engine.input().keyEvent('d', false);
+        if (frame % 3 == 0) engine.input().pointerMove({600.0f + static_cast<float>(frame % 40), 300.0f});
+        if (frame % 30 == 10) engine.input().gamepadAxis(engine::GamepadAxis::LeftX, 0.25f * static_cast<float>(frame % 4));
+        engine.runFrame();
+        recorder.frameEnd();
+        ++frame;
+    };
+    for (int i = 0; i < 120; ++i) step();
+    engine.input().keyEvent('w', true);
+    for (int i = 0; i < 240; ++i) step();
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 60; ++i) step();
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of a recorded ride";
+    EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
+    const game::ReplayRecorder::Result ride = recorder.end();
+    EXPECT_EQ(ride.replay.frames, frame);
+    EXPECT_GT(ride.track.samples().size(), 30u) << "the ghost track was sampled";
+    EXPECT_NE(ride.text.find(" key 100 down\n"), std::string::npos);
 }

@@ -44,8 +44,8 @@ std::string exactFloat(double v) {
 }
 
 double Replay::frameSeconds(long i) const {
-    if (frameMs.empty()) return 1.0 / fps;
-    return i >= 0 && i < static_cast<long>(frameMs.size()) ? frameMs[static_cast<size_t>(i)] / 1000.0 : 0.0;
+    if (ticksPerSecond <= 0) return 1.0 / fps;
+    return i >= 0 && i < static_cast<long>(frameTicks.size()) ? frameTicks[static_cast<size_t>(i)] / double(ticksPerSecond) : 0.0;
 }
 
 double Replay::seconds() const {
@@ -132,19 +132,27 @@ Replay parseReplay(const std::string& text, const std::string& file) {
             if (w.size() != 2 || (w[1] != "open" && w[1] != "load")) at.fail("\"start\" wants open or load");
             r.loadedFromScene = w[1] == "load";
         } else if (k == "clock") {
-            if (w.size() >= 3 && w[1] == "fps") {
-                r.fps = num(2, "fps F or ms followed by each frame's milliseconds");
+            if (w.size() == 3 && w[1] == "fps") {
+                r.fps = num(2, "fps F or ticks T");
                 if (!(r.fps > 0 && r.fps <= 1000)) at.fail("\"clock fps\" wants frames per second between 0 and 1000");
-            } else if (w.size() >= 2 && w[1] == "ms") {
-                for (size_t i = 2; i < w.size(); ++i) {
-                    const long ms = whole(i, "each frame's whole milliseconds");
-                    if (ms < 0 || ms > 60000) at.fail("a frame of " + w[i] + " ms");
-                    r.frameMs.push_back(static_cast<int>(ms));
-                }
+            } else if (w.size() == 3 && w[1] == "ticks") {
+                const long tps = whole(2, "fps F or ticks T");
+                if (tps < 1 || tps > 100000) at.fail("\"clock ticks\" wants ticks per second from 1 to 100000");
+                r.ticksPerSecond = static_cast<int>(tps);
             } else {
-                at.fail("\"clock\" wants fps F or ms followed by each frame's milliseconds");
+                at.fail("\"clock\" wants fps F or ticks T");
             }
             sawClock = true;
+        } else if (k == "ticks") {
+            // Each frame's ticks; "4*300" is 300 frames of 4.
+            for (size_t i = 1; i < w.size(); ++i) {
+                const size_t star = w[i].find('*');
+                long n = 0, times = 1;
+                if (!toLong(w[i].substr(0, star), n) || (star != std::string::npos && !toLong(w[i].substr(star + 1), times)) ||
+                    n < 0 || n > 1000000 || times < 1 || times > 10000000)
+                    at.fail("\"ticks\" wants each frame's ticks, N or N*FRAMES, not \"" + w[i] + "\"");
+                r.frameTicks.insert(r.frameTicks.end(), static_cast<size_t>(times), static_cast<int>(n));
+            }
         } else if (k == "frames") {
             r.frames = whole(1, "the number of frames");
             if (r.frames < 0) at.fail("\"frames\" wants the number of frames");
@@ -196,8 +204,8 @@ Replay parseReplay(const std::string& text, const std::string& file) {
     if (!sawFrames) missing("frame count");
     if (!sawTime) missing("clocks");
     if (!inBody) missing("actions");
-    if (!r.frameMs.empty() && static_cast<long>(r.frameMs.size()) != r.frames)
-        throw ReplayError(file + ": the clock has " + std::to_string(r.frameMs.size()) + " frames, the header says " +
+    if (r.ticksPerSecond > 0 && static_cast<long>(r.frameTicks.size()) != r.frames)
+        throw ReplayError(file + ": the clock has " + std::to_string(r.frameTicks.size()) + " frames, the header says " +
                           std::to_string(r.frames));
     r.actions = std::move(body);
     return r;
@@ -227,13 +235,24 @@ std::string writeReplayHeader(const Replay& r) {
     line("upgrades %.9g %.9g", r.speedUpgrade, r.brakeUpgrade);
     line("screen %d %d", r.screenWidth, r.screenHeight);
     line("start %s", r.loadedFromScene ? "load" : "open");
-    if (r.frameMs.empty()) {
+    if (r.ticksPerSecond <= 0) {
         line("clock fps %.17g", r.fps);
     } else {
-        for (size_t i = 0; i < r.frameMs.size(); i += 40) {
-            out += "clock ms";
-            for (size_t j = i; j < r.frameMs.size() && j < i + 40; ++j) out += " " + std::to_string(r.frameMs[j]);
-            out += '\n';
+        line("clock ticks %d", r.ticksPerSecond);
+        // Runs of equal frames as N*FRAMES, twenty to a line.
+        std::string ticks;
+        int onLine = 0;
+        for (size_t i = 0; i < r.frameTicks.size();) {
+            size_t j = i;
+            while (j < r.frameTicks.size() && r.frameTicks[j] == r.frameTicks[i]) ++j;
+            ticks += " " + std::to_string(r.frameTicks[i]);
+            if (j - i > 1) ticks += "*" + std::to_string(j - i);
+            i = j;
+            if (++onLine == 20 || i == r.frameTicks.size()) {
+                out += "ticks" + ticks + "\n";
+                ticks.clear();
+                onLine = 0;
+            }
         }
     }
     line("frames %ld", r.frames);

@@ -55,9 +55,11 @@ struct Replay {
     int screenWidth = 1280, screenHeight = 720;
     // How the ride's scene came: opened at launch, or loaded from another scene.
     bool loadedFromScene = false;
-    // The frame clock: a fixed rate, or each frame's whole milliseconds (a window's ride).
+    // The frame clock: a fixed rate (a headless ride), or each frame's time in ticks of
+    // 1/ticksPerSecond s (a window's ride, whose frames come as the machine manages).
     double fps = 60.0;
-    std::vector<int> frameMs;
+    int ticksPerSecond = 0; // 0: the fixed rate
+    std::vector<int> frameTicks;
     long frames = 0;
     std::optional<ReplayFinish> finish;
     engine::Vec3 endPosition{0.0f};

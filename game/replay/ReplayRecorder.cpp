@@ -105,7 +105,7 @@ ReplayRecorder::~ReplayRecorder() {
     if (engine_) engine_->input().setObserver(nullptr);
 }
 
-void ReplayRecorder::begin(engine::Engine& engine, bool loaded, double fps) {
+void ReplayRecorder::begin(engine::Engine& engine, bool loaded, double fps, int ticksPerSecond) {
     if (engine_) engine_->input().setObserver(nullptr);
     engine_ = &engine;
     body_.clear();
@@ -113,15 +113,16 @@ void ReplayRecorder::begin(engine::Engine& engine, bool loaded, double fps) {
     track_.clear();
     full_ = false;
     rideTime_ = 0;
+    lastFrameTime_ = -1;
     frames_ = 0;
     finish_.reset();
     player_ = {};
     course_ = {};
-    snapshot(engine, loaded, fps);
+    snapshot(engine, loaded, fps, ticksPerSecond);
     engine.input().setObserver(this);
 }
 
-void ReplayRecorder::snapshot(engine::Engine& e, bool loaded, double fps) {
+void ReplayRecorder::snapshot(engine::Engine& e, bool loaded, double fps, int ticksPerSecond) {
     Replay& h = header_;
     h = Replay{};
     h.version = gameVersion;
@@ -134,8 +135,9 @@ void ReplayRecorder::snapshot(engine::Engine& e, bool loaded, double fps) {
     h.screenWidth = e.screenWidth();
     h.screenHeight = e.screenHeight();
     h.loadedFromScene = loaded;
-    fixedClock_ = fps > 0;
-    h.fps = fixedClock_ ? fps : 60.0;
+    fixedClock_ = ticksPerSecond <= 0;
+    h.fps = fps > 0 ? fps : 60.0;
+    h.ticksPerSecond = fixedClock_ ? 0 : ticksPerSecond;
     const engine::Time& t = e.time();
     h.gameTime = t.time;
     h.realTime = t.unscaledTime;
@@ -184,12 +186,13 @@ void ReplayRecorder::frameBegin(double realDt) {
     frameDt_ = realDt;
     if (!fixedClock_ && !full_) {
         if (clock_.size() == clock_.capacity()) full_ = true;
-        else clock_.push_back(static_cast<int>(std::lround(realDt * 1000.0)));
+        else clock_.push_back(static_cast<int>(std::lround(realDt * header_.ticksPerSecond)));
     }
 }
 
 void ReplayRecorder::frameEnd() {
     if (!engine_ || full_) return;
+    lastFrameTime_ = rideTime_;
     rideTime_ += frameDt_;
     ++frames_;
     if (!engine_->hasScene()) return;
@@ -207,13 +210,28 @@ engine::Vec3 ReplayRecorder::playerPosition() const {
     return player_ ? player_->transform().position() : engine::Vec3(0.0f);
 }
 
+// The script runs an action in the first frame whose time has reached it. The time written is
+// the shortest decimal that this frame's time has reached and the previous frame's has not,
+// so that the action runs in this frame and the line stays short.
+int ReplayRecorder::writeTime(char* buf, size_t size) const {
+    const double hi = rideTime_, lo = lastFrameTime_;
+    if (lo < 0) return std::snprintf(buf, size, "0 ");
+    double scale = 1;
+    for (int digits = 0; digits < 6; ++digits, scale *= 10) {
+        const double t = std::ceil((lo + 2e-9) * scale) / scale;
+        const int n = std::snprintf(buf, size, "%.*f ", digits, t);
+        const double back = std::strtod(buf, nullptr);
+        if (back > lo + 1e-9 && back <= hi + 1e-9) return n;
+    }
+    // Rounded down to the microsecond always does.
+    const long us = static_cast<long>(std::floor(hi * 1e6));
+    return std::snprintf(buf, size, "%ld.%06ld ", us / 1000000, us % 1000000);
+}
+
 void ReplayRecorder::action(const char* format, ...) {
     if (!engine_ || full_) return;
     char buf[256];
-    // The frame's time, rounded down to the microsecond: the script runs an action in the
-    // first frame whose time has reached it, which is this one.
-    const long us = static_cast<long>(std::floor(rideTime_ * 1e6));
-    int n = std::snprintf(buf, sizeof buf, "%ld.%06ld ", us / 1000000, us % 1000000);
+    int n = writeTime(buf, sizeof buf);
     va_list args;
     va_start(args, format);
     n += std::vsnprintf(buf + n, sizeof buf - static_cast<size_t>(n) - 1, format, args);
@@ -269,7 +287,7 @@ ReplayRecorder::Result ReplayRecorder::end() {
     if (!engine_) return r;
     engine_->input().setObserver(nullptr);
     header_.frames = frames_;
-    if (!fixedClock_) header_.frameMs.assign(clock_.begin(), clock_.begin() + frames_);
+    if (!fixedClock_) header_.frameTicks.assign(clock_.begin(), clock_.begin() + frames_);
     header_.finish = finish_;
     header_.endPosition = playerPosition();
     header_.hasEnd = static_cast<bool>(player_);

@@ -32,9 +32,9 @@ public:
     ~ReplayRecorder() override;
 
     // The ride's scene is about to open (`loaded`: through a scene load at the start of the
-    // next frame) with the state as it is now. `fps` > 0: frames at that fixed rate; 0: the
-    // frame times given to frameBegin, in whole milliseconds.
-    void begin(engine::Engine& engine, bool loaded, double fps);
+    // next frame) with the state as it is now. Frames come at the fixed rate `fps`, or, with
+    // `ticksPerSecond` > 0, take the times given to frameBegin, whole ticks of 1/ticksPerSecond s.
+    void begin(engine::Engine& engine, bool loaded, double fps, int ticksPerSecond = 0);
     bool recording() const { return engine_ != nullptr; }
     // Around each frame of the ride: before its clocks advance, and after it has run.
     void frameBegin(double realDt);
@@ -66,7 +66,8 @@ public:
 private:
     // One action at this frame's time; dropped (and the body closed) when it would not fit.
     void action(const char* format, ...);
-    void snapshot(engine::Engine& engine, bool loaded, double fps);
+    int writeTime(char* buf, size_t size) const;
+    void snapshot(engine::Engine& engine, bool loaded, double fps, int ticksPerSecond);
 
     engine::Engine* engine_ = nullptr;
     Replay header_;
@@ -77,6 +78,7 @@ private:
     bool fixedClock_ = true;
     double frameDt_ = 0;
     double rideTime_ = 0;  // real seconds of the ride's frames so far, as the script counts them
+    double lastFrameTime_ = -1; // the previous frame's rideTime_
     double gameStart_ = 0; // game time when the ride began
     long frames_ = 0;
     std::optional<ReplayFinish> finish_;
