@@ -13,7 +13,7 @@
 namespace game {
 
 ENGINE_REGISTER(GhostRider, "GhostRider") {
-    t.field("opacity", &GhostRider::opacity).field("tint", &GhostRider::tint);
+    t.field("opacity", &GhostRider::opacity).field("tint", &GhostRider::tint).field("paleness", &GhostRider::paleness);
 }
 
 [[maybe_unused]] static const bool ghostReadout = addReadout("ghost", [](engine::Engine& e) -> nlohmann::json {
@@ -67,7 +67,7 @@ void GhostRider::build(engine::Object& bike) {
         r.receiveShadows = false;
         auto look = std::make_shared<engine::Material>(*part->sharedMaterial());
         look->path.clear();
-        look->color = engine::Vec4(engine::Vec3(look->color) * tint, opacity);
+        look->color = engine::Vec4(glm::mix(engine::Vec3(look->color), tint, paleness), opacity);
         r.setSharedMaterial(look);
     }
 }

@@ -12,9 +12,11 @@ namespace game {
 
 class GhostRider : public engine::Behaviour {
 public:
-    // How much of the ghost shows (its materials' alpha) and the tint it takes.
-    float opacity = 0.35f;
-    engine::Vec3 tint{0.75f, 0.9f, 1.0f};
+    // How much of the ghost shows (its materials' alpha), and the pale colour its parts are
+    // drawn toward (by `paleness`, 0 to 1) so that it never reads as a second real rider.
+    float opacity = 0.45f;
+    engine::Vec3 tint{0.7f, 0.9f, 1.0f};
+    float paleness = 0.55f;
 
     void start() override;
     void lateUpdate() override;
