@@ -272,6 +272,39 @@ TEST(Replay, ALongWindowRideMakesASmallFile) {
               frames * 8 / 60 + 1);
 }
 
+// A window's frames come as the machine manages: the replay plays each with its own time.
+TEST(Replay, AWindowsUnevenFramesPlayBackFrameByFrame) {
+    Constants::resetToLaunch();
+    Constants::currentlevel = 1;
+    engine::Engine engine;
+    game::ReplayRecorder recorder;
+    constexpr int ticks = 240;
+    recorder.begin(engine, false, 60.0, ticks);
+    engine.openScene(1);
+    for (long frame = 0; frame < 400; ++frame) {
+        // Slow frames now and then (a stutter of 0.1 s among them), quick ones after them.
+        const int n = frame == 30 ? 24 : frame % 13 == 5 ? 7 : frame % 13 == 6 ? 1 : 4;
+        recorder.frameBegin(n / double(ticks));
+        engine.beginFrame(static_cast<float>(n / double(ticks)));
+        if (frame == 10) engine.input().keyEvent('w', true);
+        if (frame == 150) engine.input().keyEvent('d', true);
+        if (frame == 170) engine.input().keyEvent('d', false);
+        engine.runFrame();
+        recorder.frameEnd();
+    }
+    const engine::Vec3 end = engine.scene().findWithTag("Player")->transform().position();
+    TempDir data;
+    data.write("window.replay", recorder.end().text);
+    RunResult r = runGame({"--headless", "--replay", (data.path() / "window.replay").string(), "--dump-state"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.dump["ride"]["frames"], 400);
+    const auto& p = r.dump["player"]["position"];
+    EXPECT_EQ(p[0].get<float>(), end.x);
+    EXPECT_EQ(p[1].get<float>(), end.y);
+    EXPECT_EQ(p[2].get<float>(), end.z);
+    EXPECT_GT(end.z, 5.0f) << "the bike rode";
+}
+
 // The ghost: a best ride of level 1 (the golden one, ridden by a player's script), then a
 // second ride that stands still at the start.
 class Ghost : public ::testing::Test {
