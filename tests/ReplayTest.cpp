@@ -18,6 +18,7 @@
 #include "game/ride/GhostRider.h"
 #include "game/state/Constants.h"
 #include "game/state/GameVersion.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace fs = std::filesystem;
 using game::Constants;
@@ -372,4 +373,36 @@ TEST_F(Ghost, IsSwitchedInTheLevelSelectionAndRemembered) {
         EXPECT_FALSE(game::ghostEnabled(engine));
     }
     EXPECT_TRUE(ride(1).dump["ghost"].is_null());
+}
+
+TEST_F(Ghost, IsDrawnOnlyAndItsWheelsTurnAsItGoes) {
+    Constants::resetToLaunch();
+    Constants::currentlevel = 1;
+    engine::Engine engine;
+    engine.setSettings(engine::SettingsStore::open(data.path()));
+    engine.openScene(1);
+    engine.frame(1 / 60.0f);
+    engine::Object* ghost = engine.scene().find("GhostRider/Ghost");
+    ASSERT_NE(ghost, nullptr);
+    engine::Object* wheel = engine.scene().find("GhostRider/Ghost/front_wheel");
+    ASSERT_NE(wheel, nullptr) << "the front wheel turns on a pivot of its own";
+    const engine::Quat atStart = wheel->transform().localRotation();
+    const float startZ = ghost->transform().position().z;
+    // Every part a see-through mesh of the bike's, and nothing else: no body, no collider, no
+    // behaviour that could take part in the ride.
+    std::vector<engine::MeshRenderer*> parts;
+    ghost->getComponentsInChildren(parts);
+    std::vector<engine::MeshRenderer*> bikeParts;
+    engine.scene().findWithTag("Player")->getComponentsInChildren(bikeParts);
+    EXPECT_EQ(parts.size(), bikeParts.size());
+    for (engine::MeshRenderer* r : parts) {
+        EXPECT_LT(r->sharedMaterial()->color.w, 0.999f) << r->object().name();
+        EXPECT_FALSE(r->castShadows);
+    }
+    std::vector<engine::Component*> others;
+    ghost->getComponentsInChildren(others);
+    for (engine::Component* c : others) EXPECT_NE(dynamic_cast<engine::MeshRenderer*>(c), nullptr) << "a " << typeid(*c).name();
+    for (int i = 0; i < 120; ++i) engine.frame(1 / 60.0f);
+    EXPECT_GT(ghost->transform().position().z, startZ + 3.0f) << "the ghost rides on";
+    EXPECT_LT(glm::dot(wheel->transform().localRotation(), atStart), 0.999f) << "the wheel did not turn";
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/replay/ReplayFolder.h"
 #include "game/state/Constants.h"
@@ -42,25 +43,56 @@ void GhostRider::start() {
     if (!bike) return;
     build(*bike);
     shown_ = true;
+    engine::Quat unused;
+    track_.at(0.0, lastPosition_, unused);
     lateUpdate();
 }
 
+namespace {
+// `t` as seen from `frame`: position, rotation and scale relative to it.
+void placeRelative(engine::Transform& copy, const engine::Transform& t, const engine::Transform& frame) {
+    copy.setLocalPosition(frame.inverseTransformPoint(t.position()));
+    copy.setLocalRotation(glm::inverse(frame.rotation()) * t.rotation());
+    copy.setLocalScale(t.lossyScale() / frame.lossyScale());
+}
+} // namespace
+
+// Where a copy of `part` goes: under the ghost's root, or under the pivot of the wheel it
+// belongs to (the child of a wheel collider's object that it hangs from). `frame` is the
+// object of the bike that the place corresponds to.
+engine::Transform& GhostRider::placeFor(const engine::Transform& part, engine::Object& bike, const engine::Transform*& frame) {
+    frame = &bike.transform();
+    const engine::Transform* wheelRoot = nullptr;
+    const engine::WheelCollider* collider = nullptr;
+    for (const engine::Transform* t = &part; t && t != &bike.transform() && !wheelRoot; t = t->parent())
+        if (const engine::Transform* up = t->parent(); up && (collider = up->object().getComponent<engine::WheelCollider>()))
+            wheelRoot = t;
+    if (!wheelRoot) return root_->transform();
+    frame = wheelRoot;
+    for (size_t i = 0; i < wheelSources_.size(); ++i)
+        if (wheelSources_[i] == wheelRoot) return wheels_[i].pivot->transform();
+    engine::Object& pivot = scene().createObject(wheelRoot->object().name(), &root_->transform());
+    placeRelative(pivot.transform(), *wheelRoot, bike.transform());
+    pivot.transform().setLocalScale(wheelRoot->lossyScale() / bike.transform().lossyScale());
+    wheels_.push_back({&pivot, pivot.transform().localRotation(), std::max(0.05f, collider->radius)});
+    wheelSources_.push_back(wheelRoot);
+    return pivot.transform();
+}
+
 // Every part the bike draws (the rider's too), copied as it stands at the start, placed
-// relative to the bike's root so the copy moves as one.
+// relative to the bike's root so the copy moves as one; the wheels turn as it goes.
 void GhostRider::build(engine::Object& bike) {
     engine::Object& root = scene().createObject("Ghost", &transform());
     root_ = &root;
-    const engine::Mat4 toBike = bike.transform().worldToLocalMatrix();
     std::vector<engine::MeshRenderer*> parts;
     bike.getComponentsInChildren(parts);
     for (engine::MeshRenderer* part : parts) {
         if (!part->mesh || !part->sharedMaterial()) continue;
-        engine::Transform& from = part->object().transform();
-        engine::Object& copy = scene().createObject(part->object().name(), &root.transform());
-        const engine::Mat4 local = toBike * from.localToWorldMatrix();
-        copy.transform().setLocalPosition(engine::Vec3(local[3]));
-        copy.transform().setLocalRotation(glm::inverse(bike.transform().rotation()) * from.rotation());
-        copy.transform().setLocalScale(from.lossyScale());
+        const engine::Transform& from = part->object().transform();
+        const engine::Transform* frame = nullptr;
+        engine::Transform& parent = placeFor(from, bike, frame);
+        engine::Object& copy = scene().createObject(part->object().name(), &parent);
+        placeRelative(copy.transform(), from, *frame);
         auto& r = copy.addComponent<engine::MeshRenderer>();
         r.mesh = part->mesh;
         r.castShadows = false;
@@ -78,6 +110,11 @@ void GhostRider::lateUpdate() {
     engine::Quat q;
     track_.at(engine().time().time - startTime_, p, q);
     root_->transform().setPositionAndRotation(p, q);
+    // Rolling: the distance come, turned into each wheel's angle about its axle.
+    travelled_ += glm::dot(p - lastPosition_, q * engine::Vec3(0, 0, 1));
+    lastPosition_ = p;
+    for (Wheel& w : wheels_)
+        if (w.pivot) w.pivot->transform().setLocalRotation(w.rest * engine::angleAxis(travelled_ / w.radius * engine::kRadToDeg, {1, 0, 0}));
 }
 
 engine::Vec3 GhostRider::ghostPosition() const { return root_ ? root_->transform().position() : engine::Vec3(0.0f); }

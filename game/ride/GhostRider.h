@@ -26,10 +26,22 @@ public:
     engine::Vec3 ghostPosition() const;
 
 private:
+    // A wheel of the ghost: its parts hang under a pivot at the axle that turns with the
+    // distance the ghost has come.
+    struct Wheel {
+        engine::Handle<engine::Object> pivot;
+        engine::Quat rest{1, 0, 0, 0};
+        float radius = 0.35f;
+    };
     void build(engine::Object& bike);
+    engine::Transform& placeFor(const engine::Transform& part, engine::Object& bike, const engine::Transform*& frame);
 
     GhostTrack track_;
     engine::Handle<engine::Object> root_;
+    std::vector<Wheel> wheels_;
+    std::vector<const engine::Transform*> wheelSources_; // the bike's wheel objects, as wheels_
+    engine::Vec3 lastPosition_{0.0f};
+    float travelled_ = 0;
     double startTime_ = 0;
     bool shown_ = false;
 };
