@@ -1,18 +1,13 @@
 #include "Runner.h"
 
+#include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 
-#include <cmath>
-
 #include "StateDump.h"
-#include "engine/input/Input.h"
 #include "engine/platform/SettingsStore.h"
-#include "game/replay/GhostTrack.h"
 #include "game/replay/ReplayFolder.h"
 #include "game/state/Constants.h"
-#include "game/state/GameVersion.h"
 
 namespace app {
 
@@ -93,6 +88,13 @@ int Session::prepare() {
     game::Constants::scenetoload = scene;
     recorder_ = std::make_unique<game::ReplayRecorder>();
     if (scene == 1) recorder_->begin(e, false, options_.fps, clockTicks());
+    // A ride ends when a scene load takes its scene away, and one begins when it brings one.
+    e.onSceneSwap = [this](int index) {
+        if (recorder_->recording()) keepRide();
+        if (index != 1) return;
+        recorder_->begin(*engine_, true, options_.fps, clockTicks());
+        recorder_->frameBegin(frameDt_);
+    };
     try {
         e.openScene(scene);
     } catch (const engine::ContentError& ex) {
@@ -104,14 +106,18 @@ int Session::prepare() {
 
 void Session::frame(double realDt, const std::function<void()>& feedEvents) {
     engine::Engine& e = *engine_;
-    if (recorder_) {
-        // A scene load swaps scenes early in this frame: a ride being recorded ends before
-        // it, and a ride whose scene comes with it begins.
-        if (e.sceneLoadPending() && !replay_) {
-            if (recorder_->recording()) keepRide();
-            if (game::Constants::scenetoload == 1) recorder_->begin(e, true, options_.fps, clockTicks());
-        }
-        recorder_->frameBegin(realDt);
+    frameDt_ = realDt;
+    if (recorder_) recorder_->frameBegin(realDt);
+    if (resumeInSwap_) {
+        // A replayed ride that began in a scene load begins in the middle of that frame: its
+        // clocks and input are as they were then, and the frame goes on from the swap.
+        resumeInSwap_ = false;
+        e.runFrame();
+        recorder_->frameEnd();
+        ++frames_;
+        loopTime_ += realDt;
+        ++replayFrame_;
+        return;
     }
     e.beginFrame(static_cast<float>(realDt));
     if (feedEvents) feedEvents();
@@ -176,59 +182,14 @@ int Session::prepareReplay() {
     const game::Replay& r = *replay_;
     if (!e.content().exists("Resources/Bikes/bike" + std::to_string(r.bike) + ".json"))
         return refuse(options_.replay + ": there is no bike " + std::to_string(r.bike) + " in this game's content");
-    // The ride plays on the settings it began with, in memory: a replayed clear pays nothing
-    // into the player's own store.
-    auto store = std::make_unique<engine::SettingsStore>();
-    for (const game::ReplaySetting& s : r.settings) {
-        if (s.isFloat) store->setFloat(s.key, s.f);
-        else store->setInt(s.key, s.i);
-    }
-    e.setSettings(std::move(store));
-    for (const auto& [name, value] : r.constants) {
-        std::string error;
-        if (!game::applyConstantValue(name, value, error)) return refuse(options_.replay + ": " + error);
-    }
-    e.setScreenSize(r.screenWidth, r.screenHeight);
-    // The input held when the ride began; the first frame clears the edges these make.
-    engine::Input& in = e.input();
-    for (const std::string& h : r.held) {
-        std::istringstream words(h);
-        std::string kind, what;
-        words >> kind;
-        if (kind == "key") {
-            int code = 0;
-            if (words >> code) in.keyEvent(code, true);
-        } else if (kind == "pointer") {
-            float x = 0, y = 0;
-            if (words >> x >> y) in.pointerMove({x, y});
-        } else if (kind == "mouse") {
-            in.pointerButton(0, true, in.mousePosition());
-        } else if (kind == "touch") {
-            int finger = 0;
-            float x = 0, y = 0;
-            if (words >> finger >> x >> y) in.touchEvent(finger, engine::TouchPhase::Began, {x, y});
-        } else if (kind == "pad" && words >> what) {
-            engine::GamepadButton b;
-            engine::GamepadAxis a;
-            std::string name;
-            float v = 0;
-            if (what == "connected") in.gamepadConnected(true);
-            else if (what == "button" && words >> name && game::gamepadButtonFromName(name, b)) in.gamepadButton(b, true);
-            else if (what == "axis" && words >> name >> v && game::gamepadAxisFromName(name, a)) in.gamepadAxis(a, v);
-        }
-    }
-    engine::Time& t = e.time();
-    t.time = r.gameTime;
-    t.unscaledTime = r.realTime;
-    t.fixedTime = r.fixedTime;
-    t.frameCount = r.frameCount;
-    t.timeScale = r.timeScale;
+    if (std::string error; !game::restoreRideStart(e, r, error)) return refuse(options_.replay + ": " + error);
     recorder_ = std::make_unique<game::ReplayRecorder>();
     recorder_->begin(e, r.loadedFromScene, r.fps, r.ticksPerSecond);
     try {
         if (r.loadedFromScene) {
             e.openEmptyScene(0);
             e.loadSceneAsync(1);
+            resumeInSwap_ = true;
         } else {
             e.openScene(1);
         }
@@ -240,27 +201,10 @@ int Session::prepareReplay() {
 }
 
 void Session::keepRide() {
-    engine::Engine& e = *engine_;
+    const std::filesystem::path folder = game::replayFolder(*engine_);
     game::ReplayRecorder::Result ride = recorder_->end();
-    const std::filesystem::path folder = game::replayFolder(e);
-    if (folder.empty() || ride.replay.frames == 0) return;
-    std::string error;
-    if (!game::writeFileAtomically(game::lastReplayFile(folder), ride.text, error))
-        std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
-    if (!ride.replay.finish) return;
-    // The best of a level is its fastest clear; a best of another version no longer counts.
-    const std::filesystem::path best = game::bestReplayFile(folder, ride.replay.level);
-    std::error_code ec;
-    if (std::filesystem::exists(best, ec)) {
-        try {
-            const game::Replay old = game::loadReplay(best.string());
-            if (old.finish && old.finish->seconds <= ride.replay.finish->seconds) return;
-        } catch (const game::ReplayError&) {
-        }
-    }
-    if (!game::writeFileAtomically(best, ride.text, error) ||
-        !game::writeFileAtomically(game::bestGhostFile(folder, ride.replay.level), ride.track.write(game::gameVersion), error))
-        std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+    if (folder.empty()) return;
+    if (std::string error; !game::keepRide(folder, ride, error)) std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
 }
 
 void adoptReplayScreen(Options& options) {

@@ -57,6 +57,8 @@ private:
     std::optional<game::Replay> replay_;
     long replayFrame_ = 0;
     double tickCarry_ = 0.0;
+    double frameDt_ = 0.0;       // the time given to the frame being run
+    bool resumeInSwap_ = false;  // the replay's first frame goes on from a scene swap
 };
 
 // A replay plays at the screen size it was recorded at (the interface's buttons are where

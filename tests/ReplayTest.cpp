@@ -55,6 +55,7 @@ struct RecordedRide {
     const char* name;
     std::vector<std::string> args;
     std::string script;
+    std::vector<std::string> lines; // lines the replay must hold
 };
 
 // Rides a player really rides: a save that has opened the garage and chose a mode, the HUD's
@@ -65,11 +66,18 @@ const RecordedRide kRides[] = {
      "0 pref speedbike0 0.3\n0 pref brakebike0 0.4\n0 pref Mode 2\n"
      "0.2 pointer down 1155 185\n0.5 touch 3 began 300 120\n0.9 touch 3 moved 302 121\n1.3 touch 3 ended 302 121\n"
      "2 key 97 down\n2.6 key 97 up\n3 pad connected\n3.1 pad axis leftx 0.8\n3.7 pad axis leftx 0\n"
-     "4 pad button b down\n4.4 pad button b up\n6 pointer up 1155 185\n6.2 key 119 down\n9 key 100 down\n9.4 key 100 up\n"},
+     "4 pad button b down\n4.4 pad button b up\n6 pointer up 1155 185\n6.2 key 119 down\n9 key 100 down\n9.4 key 100 up\n",
+     {"start open", "0 pref Mode 2", "0 pref speedbike0 0.3"}},
     {"CheckpointCrashAndRespawn", {"--scene", "1", "--level", "4", "--seconds", "12", "--content", courses()},
-     "0.1 set Constants.accel true\n6 call LevelFailMenu(Clone) LevelFailMenu.Respawn\n6.5 set Constants.accel true\n"},
+     "0.1 set Constants.accel true\n6 call LevelFailMenu(Clone) LevelFailMenu.Respawn\n6.5 set Constants.accel true\n",
+     {"level 4"}},
     {"LoadedByTheClearMenusRestart", {"--scene", "1", "--level", "2", "--seconds", "16", "--content", courses()},
-     "0.1 set Constants.accel true\n11 call LevelClearMenu(Clone) LevelClearMenu.Restart\n12 key 119 down\n"},
+     // The pedal key goes down in the clear menu and is held as the new ride begins; Escape goes
+     // down in the very frame whose scene load brings the new ride, which it pauses at once
+     // (and again resumes a second later).
+     "0.1 set Constants.accel true\n10.5 key 119 down\n11 call LevelClearMenu(Clone) LevelClearMenu.Restart\n"
+     "11 key 27 down\n11.1 key 27 up\n12 key 27 down\n12.1 key 27 up\n",
+     {"start load", "held key 119", "held key 27 pressed"}},
 };
 
 class ReplayOfARide : public ::testing::TestWithParam<RecordedRide> {};
@@ -94,9 +102,12 @@ TEST_P(ReplayOfARide, GivesTheSameStateDumpToTheBit) {
         if (ride.args[i] == "--content") again.insert(again.end(), {"--content", ride.args[i + 1]});
     RunResult replayed = runGame(again);
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
-    EXPECT_EQ(replayed.dump.dump(), live.dump.dump());
+    // The whole dump, but for the ghost: a second ride on a save shows the first one's.
+    EXPECT_EQ(rideOf(replayed.dump), rideOf(live.dump));
     // The ride really went somewhere, and a replay pays nothing into the player's store.
     EXPECT_GT(live.dump["ride"]["frames"].get<long>(), 100);
+    const std::string text = slurp(last);
+    for (const std::string& line : ride.lines) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line;
     EXPECT_EQ(slurp(last), slurp(game::lastReplayFile(data.path() / "replays"))) << "the replay recorded itself";
 }
 

@@ -91,6 +91,7 @@ void Engine::loadSceneAsync(int buildIndex) { pendingScene_ = buildIndex; }
 
 void Engine::swapScene() {
     const int index = pendingScene_;
+    if (onSceneSwap) onSceneSwap(index);
     try {
         openScene(index);
     } catch (const ContentError& e) {

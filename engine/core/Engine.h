@@ -104,6 +104,9 @@ public:
     int qualityLevel() const { return qualityLevel_; }
     void setQualityLevel(int level);
     std::function<bool(const std::string&)> openUrl; // the platform's browser
+    // Called in step 2 of a frame just before a scene load swaps in the scene of this index
+    // (the replay recorder ends one ride and begins the next there).
+    std::function<void(int buildIndex)> onSceneSwap;
     static const char* versionText();
 
 private:

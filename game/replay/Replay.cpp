@@ -167,11 +167,15 @@ Replay parseReplay(const std::string& text, const std::string& file) {
             r.endPosition = {float(num(1, "X Y Z")), float(num(2, "X Y Z")), float(num(3, "X Y Z"))};
             r.hasEnd = true;
         } else if (k == "time") {
-            r.gameTime = num(1, "GAME REAL FIXED FRAMES SCALE");
-            r.realTime = num(2, "GAME REAL FIXED FRAMES SCALE");
-            r.fixedTime = num(3, "GAME REAL FIXED FRAMES SCALE");
-            r.frameCount = whole(4, "GAME REAL FIXED FRAMES SCALE");
-            r.timeScale = static_cast<float>(num(5, "GAME REAL FIXED FRAMES SCALE"));
+            const char* what = "GAME REAL FIXED FRAMES SCALE DELTA REALDELTA";
+            if (w.size() != 8) at.fail(std::string("\"time\" wants ") + what);
+            r.gameTime = num(1, what);
+            r.realTime = num(2, what);
+            r.fixedTime = num(3, what);
+            r.frameCount = whole(4, what);
+            r.timeScale = static_cast<float>(num(5, what));
+            r.deltaTime = static_cast<float>(num(6, what));
+            r.unscaledDeltaTime = static_cast<float>(num(7, what));
             sawTime = true;
         } else if (k == "setting") {
             if (w.size() != 4 || (w[2] != "int" && w[2] != "float")) at.fail("\"setting\" wants KEY int|float VALUE");
@@ -261,7 +265,8 @@ std::string writeReplayHeader(const Replay& r) {
              r.finish->position.z);
     if (r.hasEnd) line("end %.6f %.6f %.6f", r.endPosition.x, r.endPosition.y, r.endPosition.z);
     out += "time " + exactFloat(r.gameTime) + " " + exactFloat(r.realTime) + " " + exactFloat(r.fixedTime) + " " +
-           std::to_string(r.frameCount) + " " + exactFloat(r.timeScale) + "\n";
+           std::to_string(r.frameCount) + " " + exactFloat(r.timeScale) + " " + exactFloat(r.deltaTime) + " " +
+           exactFloat(r.unscaledDeltaTime) + "\n";
     for (const ReplaySetting& s : r.settings)
         out += "setting " + s.key + (s.isFloat ? " float " + exactFloat(s.f) : " int " + std::to_string(s.i)) + "\n";
     for (const auto& [name, value] : r.constants) out += "constant " + name + " " + value + "\n";

@@ -53,7 +53,8 @@ struct Replay {
     int mode = 0;         // "Mode" of the settings store
     float speedUpgrade = 0.0f, brakeUpgrade = 0.0f;
     int screenWidth = 1280, screenHeight = 720;
-    // How the ride's scene came: opened at launch, or loaded from another scene.
+    // How the ride's scene came: opened at launch (before a frame), or swapped in by a scene
+    // load in step 2 of a frame, whose first steps belonged to the scene before.
     bool loadedFromScene = false;
     // The frame clock: a fixed rate (a headless ride), or each frame's time in ticks of
     // 1/ticksPerSecond s (a window's ride, whose frames come as the machine manages).
@@ -65,10 +66,12 @@ struct Replay {
     engine::Vec3 endPosition{0.0f};
     bool hasEnd = false;
 
-    // The clocks at the start: game, real and fixed time, frame count, time scale.
+    // The clocks at the start: game, real and fixed time, frame count, time scale, and the
+    // frame's scaled and real time (a ride that begins in a scene load begins inside a frame).
     double gameTime = 0, realTime = 0, fixedTime = 0;
     long frameCount = 0;
     float timeScale = 1.0f;
+    float deltaTime = 0.0f, unscaledDeltaTime = 0.0f;
     std::vector<ReplaySetting> settings;
     std::vector<std::pair<std::string, std::string>> constants; // name, value as written
     std::vector<std::string> held;                              // "key 119", "pad axis leftx 0.5", ...

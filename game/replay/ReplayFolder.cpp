@@ -8,6 +8,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/replay/ReplayRecorder.h"
+#include "game/state/GameVersion.h"
 
 namespace game {
 
@@ -48,6 +50,23 @@ void setGhostEnabled(engine::Engine& engine, bool on) {
     std::string error;
     if (!writeFileAtomically(folder / "ghost.json", nlohmann::json{{"ghost", on}}.dump() + "\n", error))
         std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+}
+
+bool keepRide(const fs::path& folder, const RecordedRide& ride, std::string& error) {
+    if (ride.replay.frames == 0) return true;
+    if (!writeFileAtomically(lastReplayFile(folder), ride.text, error)) return false;
+    if (!ride.replay.finish) return true;
+    const fs::path best = bestReplayFile(folder, ride.replay.level);
+    std::error_code ec;
+    if (fs::exists(best, ec)) {
+        try {
+            const Replay old = loadReplay(best.string());
+            if (old.finish && old.finish->seconds <= ride.replay.finish->seconds) return true;
+        } catch (const ReplayError&) {
+        }
+    }
+    return writeFileAtomically(best, ride.text, error) &&
+           writeFileAtomically(bestGhostFile(folder, ride.replay.level), ride.track.write(gameVersion), error);
 }
 
 bool writeFileAtomically(const fs::path& file, const std::string& text, std::string& error) {

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/SettingsStore.h"
@@ -144,7 +145,10 @@ void ReplayRecorder::snapshot(engine::Engine& e, bool loaded, double fps, int ti
     h.fixedTime = t.fixedTime;
     h.frameCount = t.frameCount;
     h.timeScale = t.timeScale;
-    gameStart_ = t.time;
+    h.deltaTime = t.deltaTime;
+    h.unscaledDeltaTime = t.unscaledDeltaTime;
+    // Ride time 0 is the game clock before the ride's first frame, as the ghost counts it.
+    gameStart_ = loaded ? t.time - t.deltaTime : t.time;
     for (const auto& [key, value] : store.all()) {
         ReplaySetting s;
         s.key = key;
@@ -157,23 +161,26 @@ void ReplayRecorder::snapshot(engine::Engine& e, bool loaded, double fps, int ti
         h.settings.push_back(s);
     }
     for (const ConstantsField& f : constantsFields()) h.constants.emplace_back(f.name, constantValueText(f.name));
-    // The input held as the ride begins: the replay holds it too before its first frame.
+    // The input held as the ride begins: the replay holds it too before its first frame. Inside
+    // a frame, what went down in that frame is "pressed" (the frame's behaviours see it so).
     const engine::Input& in = e.input();
-    in.forEachHeldKey([&](int code) { h.held.push_back("key " + std::to_string(code)); });
+    auto pressed = [&](bool down) { return loaded && down ? " pressed" : ""; };
+    in.forEachHeldKey([&](int code) { h.held.push_back("key " + std::to_string(code) + pressed(in.keyDown(code))); });
     char buf[96];
     std::snprintf(buf, sizeof buf, "pointer %.9g %.9g", in.mousePosition().x, in.mousePosition().y);
     h.held.push_back(buf);
     for (int i = 0; i < in.touchCount(); ++i) {
         const engine::Touch& touch = in.touch(i);
         if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) continue;
-        std::snprintf(buf, sizeof buf, "touch %d %.9g %.9g", touch.fingerId, touch.position.x, touch.position.y);
+        std::snprintf(buf, sizeof buf, "touch %d %.9g %.9g%s", touch.fingerId, touch.position.x, touch.position.y,
+                      pressed(touch.phase == engine::TouchPhase::Began));
         h.held.push_back(buf);
     }
-    if (in.mouseButton(0)) h.held.push_back("mouse");
+    if (in.mouseButton(0)) h.held.push_back(std::string("mouse") + pressed(in.mouseButtonDown(0)));
     const engine::Gamepad& pad = in.gamepad();
     if (pad.connected) h.held.push_back("pad connected");
     for (int b = 0; b < int(engine::GamepadButton::Count); ++b)
-        if (pad.held[b]) h.held.push_back(std::string("pad button ") + kButtonNames[b]);
+        if (pad.held[b]) h.held.push_back(std::string("pad button ") + kButtonNames[b] + pressed(pad.down[b]));
     for (int a = 0; a < int(engine::GamepadAxis::Count); ++a)
         if (pad.axis[a] != 0.0f) {
             std::snprintf(buf, sizeof buf, "pad axis %s %.9g", kAxisNames[a], pad.axis[a]);
@@ -281,6 +288,67 @@ void ReplayRecorder::gamepadAxis(engine::GamepadAxis a, float v) {
 }
 void ReplayRecorder::gamepadConnected(bool on) { action("pad %s", on ? "connected" : "disconnected"); }
 void ReplayRecorder::releaseAll() { action("release"); }
+
+namespace {
+
+// One "held" line of a replay's header into the input; false when it does not read.
+bool holdInput(engine::Input& in, const std::string& h) {
+    std::istringstream words(h);
+    std::string kind, what, name;
+    words >> kind;
+    if (kind == "pad") words >> what;
+    int i = 0;
+    float x = 0, y = 0;
+    engine::GamepadButton b;
+    engine::GamepadAxis a;
+    if (kind == "key" && words >> i) in.keyEvent(i, true);
+    else if (kind == "pointer" && words >> x >> y) in.pointerMove({x, y});
+    else if (kind == "mouse") in.pointerButton(0, true, in.mousePosition());
+    else if (kind == "touch" && words >> i >> x >> y) in.touchEvent(i, engine::TouchPhase::Began, {x, y});
+    else if (what == "connected") in.gamepadConnected(true);
+    else if (what == "button" && words >> name && gamepadButtonFromName(name, b)) in.gamepadButton(b, true);
+    else if (what == "axis" && words >> name >> x && gamepadAxisFromName(name, a)) in.gamepadAxis(a, x);
+    else return false;
+    return true;
+}
+
+} // namespace
+
+bool restoreRideStart(engine::Engine& e, const Replay& r, std::string& error) {
+    auto store = std::make_unique<engine::SettingsStore>();
+    for (const ReplaySetting& s : r.settings) {
+        if (s.isFloat) store->setFloat(s.key, s.f);
+        else store->setInt(s.key, s.i);
+    }
+    e.setSettings(std::move(store));
+    for (const auto& [name, value] : r.constants)
+        if (!applyConstantValue(name, value, error)) return false;
+    e.setScreenSize(r.screenWidth, r.screenHeight);
+    // The input held when the ride began, without the edges a press makes (a frame's start
+    // clears them); then what went down in the frame the ride began inside, edges and all.
+    engine::Input& in = e.input();
+    constexpr std::string_view pressed = " pressed";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& h : r.held) {
+            const bool now = h.size() > pressed.size() && h.ends_with(pressed);
+            if (now != (pass == 1)) continue;
+            if (!holdInput(in, now ? h.substr(0, h.size() - pressed.size()) : h)) {
+                error = "the held input \"" + h + "\" does not read";
+                return false;
+            }
+        }
+        if (pass == 0) in.beginFrame(0.0f);
+    }
+    engine::Time& t = e.time();
+    t.time = r.gameTime;
+    t.unscaledTime = r.realTime;
+    t.fixedTime = r.fixedTime;
+    t.frameCount = r.frameCount;
+    t.timeScale = r.timeScale;
+    t.deltaTime = r.deltaTime;
+    t.unscaledDeltaTime = r.unscaledDeltaTime;
+    return true;
+}
 
 ReplayRecorder::Result ReplayRecorder::end() {
     Result r;

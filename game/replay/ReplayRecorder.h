@@ -22,6 +22,13 @@ namespace game {
 
 class playercontrol;
 
+// A ride as recorded: its header, the whole file's text and where its bike went.
+struct RecordedRide {
+    Replay replay;
+    std::string text;
+    GhostTrack track;
+};
+
 class ReplayRecorder : public engine::InputObserver {
 public:
     static constexpr size_t bodyCapacity = 1 << 20;   // bytes of actions
@@ -31,8 +38,9 @@ public:
     ReplayRecorder();
     ~ReplayRecorder() override;
 
-    // The ride's scene is about to open (`loaded`: through a scene load at the start of the
-    // next frame) with the state as it is now. Frames come at the fixed rate `fps`, or, with
+    // The ride's scene is about to open with the state as it is now: before a frame (at
+    // launch), or `loaded`, inside the frame whose step 2 swaps it in (Engine::onSceneSwap),
+    // when that frame's clocks and input are already in; frameBegin follows at once. Frames come at the fixed rate `fps`, or, with
     // `ticksPerSecond` > 0, take the times given to frameBegin, whole ticks of 1/ticksPerSecond s.
     void begin(engine::Engine& engine, bool loaded, double fps, int ticksPerSecond = 0);
     bool recording() const { return engine_ != nullptr; }
@@ -42,11 +50,7 @@ public:
     // A scripted action that is not an input event (set, call, pref), as its words.
     void note(const std::vector<std::string>& words);
     // Stops, and gives the replay (header and body) and the ride's track.
-    struct Result {
-        Replay replay;
-        std::string text;
-        GhostTrack track;
-    };
+    using Result = RecordedRide;
     Result end();
 
     long frames() const { return frames_; }
@@ -85,6 +89,12 @@ private:
     engine::Handle<engine::Object> player_;
     engine::Handle<playercontrol> course_;
 };
+
+// Puts the engine where a replay's ride began, as the recorder found it: the saved settings
+// (in a store in memory, so that playing a clear pays nothing into the player's own), the
+// shared game state, the screen size, the clocks and the input held. The ride's scene is
+// opened after this. False, with the reason, for a header that cannot be applied.
+bool restoreRideStart(engine::Engine& engine, const Replay& replay, std::string& error);
 
 // The names the script's "pad" action uses for the controller's buttons and axes.
 const char* gamepadButtonName(engine::GamepadButton b);
