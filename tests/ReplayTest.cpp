@@ -78,6 +78,14 @@ const RecordedRide kRides[] = {
      "0.1 set Constants.accel true\n10.5 key 119 down\n11 call LevelClearMenu(Clone) LevelClearMenu.Restart\n"
      "11 key 27 down\n11.1 key 27 up\n12 key 27 down\n12.1 key 27 up\n",
      {"start load", "held key 119", "held key 27 pressed"}},
+    // From a fresh save through the menus as a player clicks them (the two notices, Play, the
+    // garage's Next, the second mode, level 1), pedalling from the loading screen on.
+    {"ThroughTheMenusFromAFreshSave", {"--seconds", "14"},
+     "1 pointer down 640 209\n1.1 pointer up 640 209\n2 pointer down 640 209\n2.1 pointer up 640 209\n"
+     "3 pointer down 640 170\n3.1 pointer up 640 170\n4 pointer down 1120 80\n4.1 pointer up 1120 80\n"
+     "5 pointer down 890 350\n5.1 pointer up 890 350\n6 pointer down 300 450\n6.1 pointer up 300 450\n"
+     "6.05 key 119 down\n9 key 100 down\n9.3 key 100 up\n",
+     {"start load", "level 1", "mode 2", "held key 119"}},
 };
 
 class ReplayOfARide : public ::testing::TestWithParam<RecordedRide> {};
@@ -105,6 +113,7 @@ TEST_P(ReplayOfARide, GivesTheSameStateDumpToTheBit) {
     // The whole dump, but for the ghost: a second ride on a save shows the first one's.
     EXPECT_EQ(rideOf(replayed.dump), rideOf(live.dump));
     // The ride really went somewhere, and a replay pays nothing into the player's store.
+    ASSERT_EQ(live.dump["scene"], 1) << "the ride never began";
     EXPECT_GT(live.dump["ride"]["frames"].get<long>(), 100);
     const std::string text = slurp(last);
     for (const std::string& line : ride.lines) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line;
