@@ -187,6 +187,22 @@ Replay parseReplay(const std::string& text, const std::string& file) {
             else
                 s.i = static_cast<int>(whole(3, "KEY int|float VALUE"));
             r.settings.push_back(s);
+        } else if (k == "best") {
+            // "best MODE LEVEL SECONDS [SPLIT,SPLIT,...]"
+            ReplayBestTime b;
+            b.mode = static_cast<int>(whole(1, "MODE LEVEL SECONDS [SPLITS]"));
+            b.level = static_cast<int>(whole(2, "MODE LEVEL SECONDS [SPLITS]"));
+            b.seconds = static_cast<float>(num(3, "MODE LEVEL SECONDS [SPLITS]"));
+            if (w.size() > 5) at.fail("\"best\" wants MODE LEVEL SECONDS [SPLIT,SPLIT,...]");
+            for (size_t from = 0; w.size() == 5 && from < w[4].size();) {
+                size_t comma = w[4].find(',', from);
+                if (comma == std::string::npos) comma = w[4].size();
+                double v = 0;
+                if (!toDouble(w[4].substr(from, comma - from), v)) at.fail("\"best\" wants its splits as SPLIT,SPLIT,...");
+                b.splits.push_back(static_cast<float>(v));
+                from = comma + 1;
+            }
+            r.bestTimes.push_back(std::move(b));
         } else if (k == "constant") {
             if (w.size() < 2) at.fail("\"constant\" wants NAME VALUE");
             r.constants.emplace_back(w[1], rest(2));
@@ -269,6 +285,11 @@ std::string writeReplayHeader(const Replay& r) {
            exactFloat(r.unscaledDeltaTime) + "\n";
     for (const ReplaySetting& s : r.settings)
         out += "setting " + s.key + (s.isFloat ? " float " + exactFloat(s.f) : " int " + std::to_string(s.i)) + "\n";
+    for (const ReplayBestTime& b : r.bestTimes) {
+        out += "best " + std::to_string(b.mode) + " " + std::to_string(b.level) + " " + exactFloat(b.seconds);
+        for (size_t i = 0; i < b.splits.size(); ++i) out += (i ? "," : " ") + exactFloat(b.splits[i]);
+        out += "\n";
+    }
     for (const auto& [name, value] : r.constants) out += "constant " + name + " " + value + "\n";
     for (const std::string& h : r.held) out += "held " + h + "\n";
     out += "actions\n";

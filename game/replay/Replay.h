@@ -44,6 +44,13 @@ struct ReplaySetting {
     float f = 0.0f;
 };
 
+// A best time in force when the ride began (the HUD's splits compare against it).
+struct ReplayBestTime {
+    int mode = 0, level = 0;
+    float seconds = 0;
+    std::vector<float> splits;
+};
+
 struct Replay {
     static constexpr int formatVersion = 1;
 
@@ -73,6 +80,7 @@ struct Replay {
     float timeScale = 1.0f;
     float deltaTime = 0.0f, unscaledDeltaTime = 0.0f;
     std::vector<ReplaySetting> settings;
+    std::vector<ReplayBestTime> bestTimes;
     std::vector<std::pair<std::string, std::string>> constants; // name, value as written
     std::vector<std::string> held;                              // "key 119", "pad axis leftx 0.5", ...
 

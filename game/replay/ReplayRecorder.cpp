@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/ride/playercontrol.h"
+#include "game/state/BestTimes.h"
 #include "game/state/Constants.h"
 #include "game/state/ConstantsFields.h"
 #include "game/state/GameVersion.h"
@@ -160,6 +161,11 @@ void ReplayRecorder::snapshot(engine::Engine& e, bool loaded, double fps, int ti
         }
         h.settings.push_back(s);
     }
+    // The best times the HUD's splits compare against (they live beside the settings).
+    BestTimes& bests = BestTimes::of(e.settings());
+    for (int mode = 1; mode <= 2; ++mode)
+        for (int level = 1; level <= static_cast<int>(Constants::levelTimeTable.size()); ++level)
+            if (const BestRide* b = bests.best(mode, level)) h.bestTimes.push_back({mode, level, b->seconds, b->splits});
     for (const ConstantsField& f : constantsFields()) h.constants.emplace_back(f.name, constantValueText(f.name));
     // The input held as the ride begins: the replay holds it too before its first frame. Inside
     // a frame, what went down in that frame is "pressed" (the frame's behaviours see it so).
@@ -320,6 +326,8 @@ bool restoreRideStart(engine::Engine& e, const Replay& r, std::string& error) {
         if (s.isFloat) store->setFloat(s.key, s.f);
         else store->setInt(s.key, s.i);
     }
+    BestTimes& bests = BestTimes::of(*store);
+    for (const ReplayBestTime& b : r.bestTimes) bests.record(b.mode, b.level, b.seconds, b.splits);
     e.setSettings(std::move(store));
     for (const auto& [name, value] : r.constants)
         if (!applyConstantValue(name, value, error)) return false;
