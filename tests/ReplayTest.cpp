@@ -78,6 +78,12 @@ const RecordedRide kRides[] = {
      "0.1 set Constants.accel true\n10.5 key 119 down\n11 call LevelClearMenu(Clone) LevelClearMenu.Restart\n"
      "11 key 27 down\n11.1 key 27 up\n12 key 27 down\n12.1 key 27 up\n",
      {"start load", "held key 119", "held key 27 pressed"}},
+    // The stunts from the keys and from a controller's chords, on the pedals' own clock.
+    {"StuntsFromKeysAndPad", {"--scene", "1", "--level", "1", "--seconds", "16"},
+     "0 key 119 down\n3 key 32 down\n3.1 key 32 up\n5 key 109 down\n5.1 key 109 up\n7 key 110 down\n7.1 key 110 up\n"
+     "8.5 pad connected\n9 pad button leftshoulder down\n9.1 pad button x down\n9.2 pad button x up\n"
+     "9.3 pad button leftshoulder up\n11 key 47 down\n11.1 key 47 up\n13 key 50 down\n13.1 key 50 up\n",
+     {"0 key 119 down"}},
     // From a fresh save through the menus as a player clicks them (the two notices, Play, the
     // garage's Next, the second mode, level 1), pedalling from the loading screen on.
     {"ThroughTheMenusFromAFreshSave", {"--seconds", "14"},
