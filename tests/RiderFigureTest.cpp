@@ -1,0 +1,119 @@
+// The rider figure "char_anim" (tools/build_rider): the committed files are what the generator
+// writes, the template has the bones the rider behaviour and the rag doll find by path, and on
+// each bike the animator and its IK put the hands on the grips and the feet on the pedals.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../tools/rider/RiderFigure.h"
+#include "RiderSeat.h"
+#include "TestSupport.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(RiderFigure, TheCommittedFilesAreWhatTheGeneratorWrites) {
+    const auto content = testing_support::gameContent();
+    const rider::Figure figure(content);
+    const auto files = figure.files();
+    EXPECT_GE(files.size(), 17u);
+    for (const auto& [rel, text] : files) {
+        SCOPED_TRACE(rel);
+        EXPECT_TRUE(readFile(content / rel) == text) << rel << " is not what the generator writes: run build_rider (docs/animation.md)";
+    }
+}
+
+namespace {
+
+using namespace engine;
+using testing_support::SeatedRider;
+
+const char* const kElevenBones[11] = {
+    "root/mixamorig:Hips",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:Neck/mixamorig:Head",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:LeftShoulder/mixamorig:LeftArm",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:LeftShoulder/mixamorig:LeftArm/mixamorig:LeftForeArm",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm/mixamorig:RightForeArm",
+    "root/mixamorig:Hips/mixamorig:LeftUpLeg",
+    "root/mixamorig:Hips/mixamorig:LeftUpLeg/mixamorig:LeftLeg",
+    "root/mixamorig:Hips/mixamorig:RightUpLeg",
+    "root/mixamorig:Hips/mixamorig:RightUpLeg/mixamorig:RightLeg",
+};
+
+// Step 6 of the frame without the physics: the animators, the IK pass, the solve.
+void animate(Engine& e, float dt) {
+    e.scene().runStartPass();
+    e.animation().evaluate(e.scene(), dt);
+    e.scene().runAnimatorIK();
+    e.animation().solveIK(e.scene());
+}
+
+} // namespace
+
+TEST(RiderFigure, HasTheBonesThePathsNameAndASkinnedMeshOnThem) {
+    Engine e{EngineOptions{true}};
+    e.openEmptyScene(1);
+    Object* r = e.instantiate("Characters/char_anim");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->name(), "char_anim(Clone)");
+    for (const char* path : kElevenBones) EXPECT_TRUE(r->transform().find(path)) << path;
+    Transform* remy = r->transform().find("remy");
+    ASSERT_TRUE(remy);
+    auto* skin = remy->object().getComponent<SkinnedMeshRenderer>();
+    ASSERT_TRUE(skin);
+    ASSERT_TRUE(skin->mesh && skin->mesh->skinned());
+    EXPECT_EQ(skin->mesh->submeshCount(), 4);
+    EXPECT_EQ(skin->sharedMaterial()->path, "Materials/rider") << "the jersey is the garage's outfit material";
+    EXPECT_TRUE(skin->updatePalette()) << "every bone of the mesh is found below the figure";
+    auto* a = r->getComponent<Animator>();
+    ASSERT_TRUE(a && a->controller());
+    animate(e, 0.02f);
+    EXPECT_TRUE(a->missingBones().empty());
+    EXPECT_EQ(a->layerCount(), 4);
+    EXPECT_FLOAT_EQ(a->getLayerWeight(2), 0.0f);
+    EXPECT_FLOAT_EQ(a->getLayerWeight(3), 0.0f);
+}
+
+class RiderOnBike : public ::testing::TestWithParam<int> {};
+
+// While riding, leaning, braking and pedalling round, the IK pass holds the hands on the
+// grips and the feet on the pedals of every bike.
+TEST_P(RiderOnBike, HandsOnTheGripsAndFeetOnThePedals) {
+    Engine e{EngineOptions{true}};
+    e.openEmptyScene(1);
+    SeatedRider seat(e, GetParam());
+    ASSERT_TRUE(seat.rider);
+    Transform* crank = seat.bike->transform().find("bicycle_pedals");
+    const AvatarIKGoal goals[4] = {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand};
+    const char* ends[4] = {"mixamorig:LeftFoot", "mixamorig:RightFoot", "mixamorig:LeftHand", "mixamorig:RightHand"};
+    struct Case { float lean, along, crankDeg; };
+    for (const Case c : {Case{0, 0, 0}, Case{-1, 0, 90}, Case{1, 0.9f, 180}, Case{0, -1, 270}, Case{0.5f, 1, 45}}) {
+        SCOPED_TRACE("lean " + std::to_string(c.lean) + " along " + std::to_string(c.along) + " crank " + std::to_string(c.crankDeg));
+        seat.animator->setFloat("lean", c.lean);
+        seat.animator->setFloat("moveAlong", c.along);
+        crank->setLocalRotation(angleAxis(c.crankDeg, Vec3(1, 0, 0)));
+        for (int i = 0; i < 10; ++i) animate(e, 1 / 60.0f);
+        for (int g = 0; g < 4; ++g) {
+            const Vec3 want = seat.goals->targets[static_cast<int>(goals[g])]->position();
+            const Vec3 got = seat.bone(ends[g])->position();
+            EXPECT_LT(glm::length(got - want), 0.01f) << ends[g];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bikes, RiderOnBike, ::testing::Values(1, 2, 3));
