@@ -117,3 +117,109 @@ TEST_P(RiderOnBike, HandsOnTheGripsAndFeetOnThePedals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bikes, RiderOnBike, ::testing::Values(1, 2, 3));
+
+// ---- Pictures ------------------------------------------------------------------------------
+
+#include <stb_image.h>
+
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Gui.h"
+
+namespace {
+
+// The figure on a bike on a plain ground under the sun, drawn offscreen from a few sides;
+// the pictures stay in build/screenshots/ for people to look at.
+class RiderPicture : public ::testing::Test {
+protected:
+    static constexpr int W = 640, H = 480;
+    void SetUp() override {
+        WindowOptions wo;
+        wo.width = W;
+        wo.height = H;
+        wo.offscreen = true;
+        wo.vsync = false;
+        std::string error;
+        window = Window::open(wo, error);
+        ASSERT_TRUE(window) << error;
+        auto r = GlRenderer::create(e, window->gles(), error);
+        ASSERT_TRUE(r) << error;
+        renderer = r.get();
+        e.setRenderer(std::move(r));
+        e.setScreenSize(W, H);
+        e.setQualityLevel(2);
+        e.openEmptyScene(1);
+        Object& env = e.scene().createObject("Environment");
+        auto& rs = env.addComponent<RenderSettings>();
+        rs.skyColor = Vec4(0.35f, 0.55f, 0.9f, 1);
+        rs.horizonColor = Vec4(0.75f, 0.82f, 0.92f, 1);
+        rs.fog = false;
+        Object& sun = e.scene().createObject("Sun");
+        sun.addComponent<Light>();
+        sun.transform().setRotation(eulerToQuat(Vec3(50, -30, 0)));
+        Object& ground = e.scene().createObject("Ground");
+        auto& m = ground.addComponent<MeshRenderer>();
+        std::string err;
+        m.mesh = e.renderAssets().mesh("plane", err);
+        m.material().color = Vec4(0.45f, 0.6f, 0.35f, 1);
+        Object& cam = e.scene().createObject("Camera");
+        cam.setTag("MainCamera");
+        camera = &cam.addComponent<Camera>();
+        camera->fieldOfView = 40;
+    }
+    // The camera at `eye` looking at the figure's middle; the picture's file name.
+    void shoot(const Vec3& eye, const std::string& name) {
+        camera->transform().setPosition(eye);
+        camera->transform().lookAt(Vec3(0, 0.95f, 0.1f));
+        const auto dir = std::filesystem::path(PEDALRUSH_EXE).parent_path().parent_path() / "screenshots";
+        std::filesystem::create_directories(dir);
+        Gui gui;
+        gui.begin(W, H);
+        std::string error;
+        const std::string file = (dir / name).string();
+        ASSERT_TRUE(renderer->writeScreenshot(e.scene(), gui, file, error)) << error;
+        std::vector<unsigned char> px;
+        int w = 0, h = 0;
+        renderer->readPixels(px, w, h);
+        pixels = std::move(px);
+    }
+    // Pixels near a colour.
+    int count(Vec3 c, float tol) const {
+        int n = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            const Vec3 p(pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f);
+            if (std::abs(p.x - c.x) < tol && std::abs(p.y - c.y) < tol && std::abs(p.z - c.z) < tol) ++n;
+        }
+        return n;
+    }
+
+    std::unique_ptr<Window> window;
+    Engine e{EngineOptions{false, W, H}};
+    GlRenderer* renderer = nullptr;
+    Camera* camera = nullptr;
+    std::vector<unsigned char> pixels;
+};
+
+} // namespace
+
+TEST_F(RiderPicture, TheCyclistOnEachBikeFromTheSideAndBehind) {
+    for (int bike = 1; bike <= 3; ++bike) {
+        SCOPED_TRACE(bike);
+        SeatedRider seat(e, bike);
+        ASSERT_TRUE(seat.rider);
+        seat.bike->transform().setPosition(Vec3(0, 0.02f, 0));
+        for (int i = 0; i < 5; ++i) animate(e, 1 / 60.0f);
+        shoot(Vec3(-3.2f, 1.3f, 0.4f), "rider_bike" + std::to_string(bike) + "_side.png");
+        // The skinned mesh is drawn where the bones are: the helmet's yellow and the skin
+        // show in the picture, and the shadow pass drew the figure too.
+        EXPECT_GT(count(Vec3(0.95f, 0.78f, 0.1f), 0.25f), 150) << "helmet";
+        EXPECT_GT(renderer->lastFrameStats().shadowDrawCalls, 4);
+        shoot(Vec3(1.6f, 1.9f, -2.6f), "rider_bike" + std::to_string(bike) + "_behind.png");
+        e.scene().destroy(*seat.bike);
+        e.scene().flushDestroyed();
+    }
+}

@@ -126,8 +126,8 @@ inline const std::array<BoneDef, BoneCount>& skeleton() {
         {"mixamorig:Spine", Hips, {0, 0.1f, 0}},
         {"mixamorig:Spine1", Spine, {0, 0.13f, 0}},
         {"mixamorig:Spine2", Spine1, {0, 0.13f, 0}},
-        {"mixamorig:Neck", Spine2, {0, 0.16f, 0.01f}},
-        {"mixamorig:Head", Neck, {0, 0.09f, 0}},
+        {"mixamorig:Neck", Spine2, {0, 0.15f, 0.01f}},
+        {"mixamorig:Head", Neck, {0, 0.06f, 0}},
         {"mixamorig:LeftShoulder", Spine2, {-0.04f, 0.13f, 0}},
         {"mixamorig:LeftArm", LeftShoulder, {-0.15f, 0, 0}},
         {"mixamorig:LeftForeArm", LeftArm, {-0.35f, 0, 0}},
@@ -422,16 +422,16 @@ inline SkinnedMesh buildMesh() {
     }
 
     // Neck, head, sunglasses, helmet with its peak.
-    addPart(m, Skin, along(J(Neck), J(Head) + Vec3(0, 0.03f, 0)), [](engine::MeshBuilder& b) { b.capsule(0.05f, 0.2f, 10, 4); },
+    addPart(m, Skin, along(J(Neck) + Vec3(0, -0.03f, 0), J(Head) + Vec3(0, 0.02f, 0)), [](engine::MeshBuilder& b) { b.capsule(0.052f, 0.17f, 10, 4); },
             [&](const Vec3& p) { return p.y < J(Neck).y + 0.03f ? blend(Neck, Spine2, 0.4f) : rigid(Neck); });
-    const Vec3 face = J(Head) + Vec3(0, 0.1f, 0.015f);
+    const Vec3 face = J(Head) + Vec3(0, 0.075f, 0.02f);
     addPart(m, Skin, at(face, Vec3(0.95f, 1.1f, 1.05f)), [](engine::MeshBuilder& b) { b.sphere(0.105f, 14, 10); },
             [](const Vec3&) { return rigid(Head); });
     addPart(m, Dark, at(face + Vec3(0, 0.015f, 0.1f)), [](engine::MeshBuilder& b) { b.box(Vec3(0.19f, 0.04f, 0.035f)); },
             [](const Vec3&) { return rigid(Head); });
-    addPart(m, Helmet, at(face + Vec3(0, 0.045f, -0.02f), Vec3(1.0f, 0.78f, 1.25f)), [](engine::MeshBuilder& b) { b.sphere(0.128f, 16, 10); },
+    addPart(m, Helmet, at(face + Vec3(0, 0.05f, -0.025f), Vec3(0.98f, 0.74f, 1.16f)), [](engine::MeshBuilder& b) { b.sphere(0.125f, 16, 10); },
             [](const Vec3&) { return rigid(Head); });
-    addPart(m, Helmet, at(face + Vec3(0, 0.06f, 0.135f)), [](engine::MeshBuilder& b) { b.box(Vec3(0.15f, 0.02f, 0.06f)); },
+    addPart(m, Helmet, at(face + Vec3(0, 0.065f, 0.125f)), [](engine::MeshBuilder& b) { b.box(Vec3(0.15f, 0.02f, 0.05f)); },
             [](const Vec3&) { return rigid(Head); });
     return m;
 }
