@@ -160,6 +160,9 @@ void Animator::bind() {
         for (const TriggerState& s : c.layers[l].states) mark(s.clip);
         for (size_t b = 0; b < n; ++b) bones_[b].animated |= ls.animates[b];
     }
+    // Every bone it knows is turned afresh each frame (its rest turn where no clip moves it),
+    // so what the IK did last frame never adds up.
+    for (Bone& b : bones_) b.animated |= 1;
     pose_.assign(n, Quat(1, 0, 0, 0));
     layerPose_ = stateRot_ = pose_;
     posePosition_.assign(n, Vec3(0.0f));
