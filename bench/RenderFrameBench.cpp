@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gl.h"
@@ -20,7 +22,39 @@ using namespace engine;
 
 namespace {
 
-void rideFrames(benchmark::State& state, int quality) {
+// Holds the skinned rider's hands and feet on the bike's grips and pedals, as the rider
+// behaviour does in the IK pass.
+struct SeatGoals : Behaviour {
+    Animator* animator = nullptr;
+    Transform* frame = nullptr;
+    Transform* targets[4] = {};
+    void onAnimatorIK(int) override {
+        for (int g = 0; g < 4; ++g) {
+            animator->setIKPosition(static_cast<AvatarIKGoal>(g), targets[g]->position());
+            animator->setIKRotation(static_cast<AvatarIKGoal>(g), frame->rotation());
+            animator->setIKPositionWeight(static_cast<AvatarIKGoal>(g), 1);
+            animator->setIKRotationWeight(static_cast<AvatarIKGoal>(g), 1);
+        }
+    }
+};
+
+// The animated figure "Characters/char_anim" in place of the bike's static one.
+bool seatSkinnedRider(Engine& e) {
+    Object* bike = e.scene().findWithTag("Player");
+    if (!bike) return false;
+    if (Transform* old = bike->transform().find("rider")) old->object().setActive(false);
+    Object* rider = e.instantiate("Characters/char_anim", &bike->transform());
+    if (!rider) return false;
+    auto& goals = rider->addComponent<SeatGoals>();
+    goals.animator = rider->getComponent<Animator>();
+    goals.frame = &bike->transform();
+    const char* targets[4] = {"bicycle_pedals/pedal_l", "bicycle_pedals/pedal_r", "handlebar/grip_l", "handlebar/grip_r"};
+    for (int g = 0; g < 4; ++g)
+        if (!(goals.targets[g] = bike->transform().find(targets[g]))) return false;
+    return goals.animator != nullptr;
+}
+
+void rideFrames(benchmark::State& state, int quality, bool skinnedRider = false) {
     WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
@@ -46,6 +80,10 @@ void rideFrames(benchmark::State& state, int quality) {
         game::Constants::currentlevel = 1;
         game::Constants::currentcar = 0;
         e.openScene(1);
+        if (skinnedRider && !seatSkinnedRider(e)) {
+            state.SkipWithError("no skinned rider");
+            return;
+        }
         game::Constants::accel = true;
         // Settle the camera and fill the caches before timing.
         for (int i = 0; i < 30; ++i) e.frame(1 / 60.0f);
@@ -78,3 +116,8 @@ void rideFrames(benchmark::State& state, int quality) {
 
 static void BM_RideFrame1280x720(benchmark::State& state) { rideFrames(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_RideFrame1280x720)->Arg(0)->Arg(2)->Arg(5)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same frame with the skinned, animated rider (clips, IK, the bone palette, skinning in
+// the lit and shadow passes) in place of the static figure of rigid parts.
+static void BM_RideFrameSkinnedRider1280x720(benchmark::State& state) { rideFrames(state, static_cast<int>(state.range(0)), true); }
+BENCHMARK(BM_RideFrameSkinnedRider1280x720)->Arg(0)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(300);
