@@ -223,3 +223,45 @@ TEST_F(RiderPicture, TheCyclistOnEachBikeFromTheSideAndBehind) {
         e.scene().flushDestroyed();
     }
 }
+
+// What the layers and stunts look like on the first bike, from behind and the side: leaning
+// into a full-lock turn, a foot down at a stop, walking the bike backwards, mid back flip.
+TEST_F(RiderPicture, TheLayersAndStuntsPose) {
+    SeatedRider seat(e, 1);
+    ASSERT_TRUE(seat.rider);
+    seat.bike->transform().setPosition(Vec3(0, 0.02f, 0));
+    Animator& a = *seat.animator;
+    auto settle = [&](float seconds) {
+        for (float t = 0; t < seconds; t += 1 / 60.0f) animate(e, 1 / 60.0f);
+    };
+    const int rightFoot = static_cast<int>(AvatarIKGoal::RightFoot), leftFoot = static_cast<int>(AvatarIKGoal::LeftFoot);
+    Transform* foot = seat.bone("mixamorig:RightFoot");
+    const float pedalFoot = foot->position().y;
+
+    a.setFloat("lean", 1);
+    settle(0.3f);
+    shoot(Vec3(0.4f, 1.6f, -3.4f), "rider_lean.png");
+    a.setFloat("lean", 0);
+
+    a.setLayerWeight(3, 1);
+    seat.goals->weights[rightFoot] = 0;
+    settle(0.3f);
+    shoot(Vec3(2.6f, 1.3f, 1.6f), "rider_footdown.png");
+    EXPECT_LT(foot->position().y, 0.1f) << "the right foot is down by the road";
+    EXPECT_GT(foot->position().x, 0.2f) << "beside the bike";
+    a.setLayerWeight(3, 0);
+
+    a.setLayerWeight(2, 1);
+    seat.goals->weights[rightFoot] = seat.goals->weights[leftFoot] = 0;
+    settle(0.45f);
+    shoot(Vec3(-3.0f, 1.2f, 0.6f), "rider_reverse.png");
+    EXPECT_LT(foot->position().y, 0.2f) << "walking on the road";
+    a.setLayerWeight(2, 0);
+    seat.goals->weights[rightFoot] = seat.goals->weights[leftFoot] = 1;
+
+    a.setTrigger("backflip360");
+    settle(0.8f);
+    shoot(Vec3(-3.0f, 1.3f, 0.6f), "rider_backflip.png");
+    settle(1.2f);
+    EXPECT_NEAR(foot->position().y, pedalFoot, 0.01f) << "back on the pedal after the stunt";
+}

@@ -18,7 +18,7 @@ public:
     engine::Animator* animator = nullptr;
     engine::Transform* frame = nullptr;
     engine::Transform* targets[4] = {}; // by AvatarIKGoal
-    float weight = 1.0f;
+    float weights[4] = {1, 1, 1, 1}; // by AvatarIKGoal
     float lookWeight = 0.0f;
     engine::Vec3 lookAt{0.0f};
 
@@ -27,8 +27,8 @@ public:
             const auto goal = static_cast<engine::AvatarIKGoal>(g);
             animator->setIKPosition(goal, targets[g]->position());
             animator->setIKRotation(goal, frame->rotation());
-            animator->setIKPositionWeight(goal, weight);
-            animator->setIKRotationWeight(goal, weight);
+            animator->setIKPositionWeight(goal, weights[g]);
+            animator->setIKRotationWeight(goal, weights[g]);
         }
         animator->setLookAtPosition(lookAt);
         animator->setLookAtWeight(lookWeight);

@@ -552,8 +552,8 @@ private:
             {{0.0f, ride(neutral)},
              {1.0f, ride(with([](Stance& s) { s.bend += 1.5f; s.hips.y -= 0.008f; s.headPitch = -2; }))},
              {2.0f, ride(neutral)}});
-        add("leanLeft", 1.0f, true, all, {{0.0f, ride(with([](Stance& s) { s.roll = -16; s.hips.x = -0.03f; s.headRoll = 8; }))}});
-        add("leanRight", 1.0f, true, all, {{0.0f, ride(with([](Stance& s) { s.roll = 16; s.hips.x = 0.03f; s.headRoll = -8; }))}});
+        add("leanLeft", 1.0f, true, all, {{0.0f, ride(with([](Stance& s) { s.roll = -28; s.hips.x = -0.05f; s.headRoll = 14; s.bend += 5; }))}});
+        add("leanRight", 1.0f, true, all, {{0.0f, ride(with([](Stance& s) { s.roll = 28; s.hips.x = 0.05f; s.headRoll = -14; s.bend += 5; }))}});
         add("forward", 1.0f, true, all,
             {{0.0f, ride(with([](Stance& s) { s.bend += 8; s.hips.z = 0.04f; s.hips.y = 0.015f; s.headPitch = -6; }))}});
         add("back", 1.0f, true, all,
