@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "../tools/rider/RiderFigure.h"
@@ -187,14 +188,21 @@ protected:
         renderer->readPixels(px, w, h);
         pixels = std::move(px);
     }
-    // Pixels near a colour.
-    int count(Vec3 c, float tol) const {
+    // Pixels near a colour, in the whole picture or within `radius` pixels of a point.
+    int count(Vec3 c, float tol, Vec2 around = Vec2(-1), float radius = 1e9f) const {
         int n = 0;
         for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            const Vec2 at(static_cast<float>((i / 4) % W), static_cast<float>((i / 4) / W)); // from the bottom
+            if (around.x >= 0 && glm::length(at - around) > radius) continue;
             const Vec3 p(pixels[i] / 255.0f, pixels[i + 1] / 255.0f, pixels[i + 2] / 255.0f);
             if (std::abs(p.x - c.x) < tol && std::abs(p.y - c.y) < tol && std::abs(p.z - c.z) < tol) ++n;
         }
         return n;
+    }
+    // Where a world point lands in the picture (pixels from the bottom left).
+    Vec2 onScreen(const Vec3& p) const {
+        const Vec4 clip = camera->projectionMatrix(static_cast<float>(W) / H) * camera->viewMatrix() * Vec4(p, 1.0f);
+        return Vec2((clip.x / clip.w * 0.5f + 0.5f) * W, (clip.y / clip.w * 0.5f + 0.5f) * H);
     }
 
     std::unique_ptr<Window> window;
@@ -218,6 +226,35 @@ TEST_F(RiderPicture, TheCyclistOnEachBikeFromTheSideAndBehind) {
         // show in the picture, and the shadow pass drew the figure too.
         EXPECT_GT(count(Vec3(0.95f, 0.78f, 0.1f), 0.25f), 150) << "helmet";
         EXPECT_GT(renderer->lastFrameStats().shadowDrawCalls, 4);
+        // The GPU bends the mesh as the CPU reference does: drawn unlit, the helmet's pixels
+        // lie round where its skinned vertices project, and the gloves are drawn over the hands.
+        auto* skin = seat.rider->getComponentInChildren<SkinnedMeshRenderer>();
+        Material& helmet = *skin->submeshMaterial(3);
+        helmet.unlit = true;
+        shoot(Vec3(-3.2f, 1.3f, 0.4f), "rider_check.png");
+        helmet.unlit = false;
+        ASSERT_TRUE(skin->updatePalette());
+        const Mesh& mesh = *skin->mesh;
+        const SubMesh range = mesh.submesh(3);
+        const std::set<uint32_t> verts(mesh.indices.begin() + range.firstIndex, mesh.indices.begin() + range.firstIndex + range.indexCount);
+        Vec3 centre(0.0f);
+        for (uint32_t v : verts) centre += SkinnedMeshRenderer::skinPoint(skin->palette(), mesh.skin[v], mesh.vertices[v].position);
+        const Vec2 expected = onScreen(centre / static_cast<float>(verts.size()));
+        Vec2 drawn(0.0f);
+        int n = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+            if (std::abs(pixels[i] - 242) < 6 && std::abs(pixels[i + 1] - 199) < 6 && std::abs(pixels[i + 2] - 26) < 6) {
+                drawn += Vec2(static_cast<float>((i / 4) % W), static_cast<float>((i / 4) / W));
+                ++n;
+            }
+        ASSERT_GT(n, 100) << "helmet pixels";
+        drawn /= static_cast<float>(n);
+        // The head hides the helmet's lower half, so the drawn middle sits a little above the
+        // vertices' one: a few pixels of a helmet some 25 across.
+        EXPECT_LT(glm::length(drawn - expected), 6.0f) << "helmet drawn at " << drawn.x << "," << drawn.y << ", skinned on the CPU at "
+                                                       << expected.x << "," << expected.y;
+        const Vec2 glove = onScreen(seat.bone("mixamorig:RightHand")->position());
+        EXPECT_GT(count(Vec3(0.05f, 0.05f, 0.06f), 0.12f, glove, 6), 10) << "glove at " << glove.x << "," << glove.y;
         shoot(Vec3(1.6f, 1.9f, -2.6f), "rider_bike" + std::to_string(bike) + "_behind.png");
         e.scene().destroy(*seat.bike);
         e.scene().flushDestroyed();
