@@ -14,6 +14,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFile.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -360,4 +361,29 @@ TEST(MeshFile, ASkinnedMeshFileLoadsAndABrokenOneIsNamed) {
     EXPECT_NE(error.find("Meshes/index.json: /submeshes/0/indices/2"), std::string::npos) << error;
     EXPECT_FALSE(e.renderAssets().mesh("Meshes/none", error));
     EXPECT_NE(error.find("Meshes/none.json"), std::string::npos) << error;
+}
+
+TEST(MeshBuilder, ALimbTapersEndToEndWithItsFacesOutward) {
+    Mesh m;
+    MeshBuilder b(m);
+    b.limb(0.08f, 0.05f, 0.5f, 10, 4, 3);
+    b.finish();
+    EXPECT_NEAR(m.boundsMin().y, -0.25f, 1e-4f);
+    EXPECT_NEAR(m.boundsMax().y, 0.25f, 1e-4f);
+    EXPECT_NEAR(m.boundsMax().x, 0.08f, 1e-3f) << "the wide end";
+    float topWidth = 0, rings = 0;
+    for (const Vertex& v : m.vertices) {
+        if (v.position.y > 0.19f) topWidth = std::max(topWidth, std::abs(v.position.x));
+        if (std::abs(v.position.y) < 0.12f && std::abs(v.position.z) < 1e-4f && v.position.x > 0) ++rings;
+    }
+    EXPECT_NEAR(topWidth, 0.05f, 1e-3f) << "the narrow end";
+    EXPECT_GE(rings, 2) << "rings along the middle, for the skin to bend";
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vertex &p = m.vertices[m.indices[i]], &q = m.vertices[m.indices[i + 1]], &r = m.vertices[m.indices[i + 2]];
+        const Vec3 cross = glm::cross(q.position - p.position, r.position - p.position);
+        if (glm::length(cross) < 1e-9f) continue;
+        const Vec3 centre = (p.position + q.position + r.position) / 3.0f;
+        EXPECT_GT(glm::dot(-cross, Vec3(centre.x, 0, centre.z) + Vec3(0, centre.y, 0) * 0.01f), 0.0f) << "face " << i / 3;
+        EXPECT_GT(glm::dot(-cross, p.normal + q.normal + r.normal), 0.0f) << "face " << i / 3;
+    }
 }

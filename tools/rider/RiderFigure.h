@@ -384,7 +384,7 @@ inline SkinnedMesh buildMesh() {
     // Torso in the jersey, weighted up the spine by height.
     const Vec3 pelvis = J(Hips) + Vec3(0, -0.03f, 0.0f), chest = J(Spine2) + Vec3(0, 0.13f, 0.0f);
     addPart(m, Jersey, along(pelvis, chest, Vec3(1.12f, 1.0f, 0.74f)),
-            [&](engine::MeshBuilder& b) { b.capsule(0.15f, glm::length(chest - pelvis) + 0.1f, 14, 8); },
+            [&](engine::MeshBuilder& b) { b.limb(0.14f, 0.155f, glm::length(chest - pelvis) + 0.1f, 14, 8, 5); },
             [&](const Vec3& p) {
                 const int chain[4] = {Hips, Spine, Spine1, Spine2};
                 for (int i = 0; i < 3; ++i) {
@@ -404,18 +404,18 @@ inline SkinnedMesh buildMesh() {
         // Shoulder cap, sleeve, forearm, glove.
         addPart(m, Jersey, at(J(arm) + Vec3(0, -0.01f, 0)), [](engine::MeshBuilder& b) { b.sphere(0.068f, 10, 6); },
                 [&](const Vec3&) { return blend(arm, Spine2, 0.35f); });
-        addPart(m, Jersey, along(J(arm), J(fore)), [&](engine::MeshBuilder& b) { b.capsule(0.05f, glm::length(J(fore) - J(arm)) + 0.06f, 10, 4); },
+        addPart(m, Jersey, along(J(arm), J(fore)), [&](engine::MeshBuilder& b) { b.limb(0.053f, 0.043f, glm::length(J(fore) - J(arm)) + 0.07f, 10, 4, 3); },
                 [&](const Vec3& p) { return limbWeights(p, J(arm), J(fore), shoulder, arm, fore); });
         const Vec3 wrist = J(hand) + glm::normalize(J(fore) - J(hand)) * 0.06f;
-        addPart(m, Skin, along(J(fore), wrist), [&](engine::MeshBuilder& b) { b.capsule(0.04f, glm::length(wrist - J(fore)) + 0.05f, 10, 4); },
+        addPart(m, Skin, along(J(fore), wrist), [&](engine::MeshBuilder& b) { b.limb(0.042f, 0.03f, glm::length(wrist - J(fore)) + 0.05f, 10, 4, 3); },
                 [&](const Vec3& p) { return limbWeights(p, J(fore), wrist, arm, fore, hand); });
         addPart(m, Dark, at(J(hand), Vec3(1.0f, 0.9f, 1.15f)), [](engine::MeshBuilder& b) { b.sphere(0.05f, 10, 6); },
                 [&](const Vec3&) { return rigid(hand); });
         // Thigh in the shorts, bare calf, shoe.
-        addPart(m, Dark, along(J(up), J(knee)), [&](engine::MeshBuilder& b) { b.capsule(0.075f, glm::length(J(knee) - J(up)) + 0.09f, 10, 4); },
+        addPart(m, Dark, along(J(up), J(knee)), [&](engine::MeshBuilder& b) { b.limb(0.085f, 0.062f, glm::length(J(knee) - J(up)) + 0.1f, 10, 4, 3); },
                 [&](const Vec3& p) { return limbWeights(p, J(up), J(knee), Hips, up, knee); });
         const Vec3 ankle = J(foot) + kAnkle;
-        addPart(m, Skin, along(J(knee), ankle), [&](engine::MeshBuilder& b) { b.capsule(0.052f, glm::length(ankle - J(knee)) + 0.06f, 10, 4); },
+        addPart(m, Skin, along(J(knee), ankle), [&](engine::MeshBuilder& b) { b.limb(0.055f, 0.036f, glm::length(ankle - J(knee)) + 0.06f, 10, 4, 3); },
                 [&](const Vec3& p) { return limbWeights(p, J(knee), ankle, up, knee, foot); });
         addPart(m, Dark, at(J(foot) + Vec3(0, 0.05f, -0.045f)), [](engine::MeshBuilder& b) { b.box(Vec3(0.095f, 0.075f, 0.26f)); },
                 [&](const Vec3&) { return rigid(foot); });
