@@ -38,13 +38,26 @@ struct SeatGoals : Behaviour {
     }
 };
 
-// The animated figure "Characters/char_anim" in place of the bike's static one.
-bool seatSkinnedRider(Engine& e) {
+// The animated figure "Characters/char_anim" in place of the bike's static one "rider".
+struct Riders {
+    Object* old = nullptr;
+    Object* skinned = nullptr;
+    void show(bool skinnedOne) const {
+        old->setActive(!skinnedOne);
+        skinned->setActive(skinnedOne);
+    }
+};
+
+bool seatSkinnedRider(Engine& e, Riders& riders) {
     Object* bike = e.scene().findWithTag("Player");
     if (!bike) return false;
-    if (Transform* old = bike->transform().find("rider")) old->object().setActive(false);
+    Transform* old = bike->transform().find("rider");
+    if (!old) return false;
+    riders.old = &old->object();
     Object* rider = e.instantiate("Characters/char_anim", &bike->transform());
     if (!rider) return false;
+    riders.skinned = rider;
+    riders.show(true);
     auto& goals = rider->addComponent<SeatGoals>();
     goals.animator = rider->getComponent<Animator>();
     goals.frame = &bike->transform();
@@ -54,7 +67,15 @@ bool seatSkinnedRider(Engine& e) {
     return goals.animator != nullptr;
 }
 
-void rideFrames(benchmark::State& state, int quality, bool skinnedRider = false) {
+enum class RiderShown { Static, Skinned, Alternately };
+
+double median(std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static) {
     WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
@@ -80,7 +101,8 @@ void rideFrames(benchmark::State& state, int quality, bool skinnedRider = false)
         game::Constants::currentlevel = 1;
         game::Constants::currentcar = 0;
         e.openScene(1);
-        if (skinnedRider && !seatSkinnedRider(e)) {
+        Riders riders;
+        if (shown != RiderShown::Static && !seatSkinnedRider(e, riders)) {
             state.SkipWithError("no skinned rider");
             return;
         }
@@ -88,17 +110,31 @@ void rideFrames(benchmark::State& state, int quality, bool skinnedRider = false)
         // Settle the camera and fill the caches before timing.
         for (int i = 0; i < 30; ++i) e.frame(1 / 60.0f);
 
-        std::vector<double> ms;
+        std::vector<double> ms, staticMs, skinnedMs;
         ms.reserve(4096);
+        staticMs.reserve(4096);
+        skinnedMs.reserve(4096);
         long drawCalls = 0, triangles = 0;
+        int frame = 0;
         for (auto _ : state) {
+            // Alternately: ten frames with each figure in turn, so both see the same load.
+            const bool skinnedNow = shown == RiderShown::Alternately && (frame / 10) % 2 == 1;
+            if (shown == RiderShown::Alternately && frame % 10 == 0) riders.show(skinnedNow);
+            ++frame;
             const auto t0 = std::chrono::steady_clock::now();
             e.frame(1 / 60.0f);
             if (!wo.offscreen) window->swap();
             glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (shown == RiderShown::Alternately && frame % 10 != 1) (skinnedNow ? skinnedMs : staticMs).push_back(ms.back());
             drawCalls += r->lastFrameStats().drawCalls;
             triangles += r->lastFrameStats().triangles;
+        }
+        if (shown == RiderShown::Alternately) {
+            const double a = median(staticMs), b = median(skinnedMs);
+            state.counters["static_median_ms"] = a;
+            state.counters["skinned_median_ms"] = b;
+            state.counters["skinned_over_static"] = a > 0 ? b / a : 0.0;
         }
         std::sort(ms.begin(), ms.end());
         if (!ms.empty()) {
@@ -119,5 +155,14 @@ BENCHMARK(BM_RideFrame1280x720)->Arg(0)->Arg(2)->Arg(5)->ArgName("quality")->Uni
 
 // The same frame with the skinned, animated rider (clips, IK, the bone palette, skinning in
 // the lit and shadow passes) in place of the static figure of rigid parts.
-static void BM_RideFrameSkinnedRider1280x720(benchmark::State& state) { rideFrames(state, static_cast<int>(state.range(0)), true); }
+static void BM_RideFrameSkinnedRider1280x720(benchmark::State& state) {
+    rideFrames(state, static_cast<int>(state.range(0)), RiderShown::Skinned);
+}
 BENCHMARK(BM_RideFrameSkinnedRider1280x720)->Arg(0)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Both figures in one ride, shown ten frames each in turn (the first frame of each turn not
+// counted): the skinned one's cost over the static one's, under the same load.
+static void BM_RideFrameRiderAB1280x720(benchmark::State& state) {
+    rideFrames(state, static_cast<int>(state.range(0)), RiderShown::Alternately);
+}
+BENCHMARK(BM_RideFrameRiderAB1280x720)->Arg(0)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(600);

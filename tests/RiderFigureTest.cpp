@@ -225,7 +225,7 @@ TEST_F(RiderPicture, TheCyclistOnEachBikeFromTheSideAndBehind) {
         // The skinned mesh is drawn where the bones are: the helmet's yellow and the skin
         // show in the picture, and the shadow pass drew the figure too.
         EXPECT_GT(count(Vec3(0.95f, 0.78f, 0.1f), 0.25f), 150) << "helmet";
-        EXPECT_GT(renderer->lastFrameStats().shadowDrawCalls, 4);
+        EXPECT_GT(renderer->lastFrameStats().shadowDrawCalls, 10);
         // The GPU bends the mesh as the CPU reference does: drawn unlit, the helmet's pixels
         // lie round where its skinned vertices project, and the gloves are drawn over the hands.
         auto* skin = seat.rider->getComponentInChildren<SkinnedMeshRenderer>();

@@ -131,10 +131,14 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
         // What lies outside the view may still throw a shadow into it: kept for that pass.
         const bool inView = view.intersectsSphere(Vec3(sphere), sphere.w);
         const float d = glm::length(Vec3(sphere) - eye);
-        for (int sub = 0; sub < r->mesh->submeshCount(); ++sub) {
+        const int subs = r->mesh->submeshCount();
+        bool allOpaque = true;
+        for (int sub = 0; sub < subs; ++sub) allOpaque = allOpaque && r->submeshMaterial(sub)->color.w >= 0.999f;
+        for (int sub = 0; sub < subs; ++sub) {
             const Material* mat = r->submeshMaterial(sub).get();
             auto& list = mat->color.w < 0.999f ? transparent_ : opaque_;
-            list.push_back({r, mat, skin, sub, world, sphere, d, Lit, inView, static_cast<int>(list.size())});
+            const bool whole = allOpaque && subs > 1;
+            list.push_back({r, mat, skin, sub, whole && sub == 0, whole && sub > 0, world, sphere, d, Lit, inView, static_cast<int>(list.size())});
         }
     }
     std::erase_if(transparent_, [](const DrawItem& item) { return !item.inView; });
@@ -203,6 +207,12 @@ void GlRenderer::drawDepth(const DrawItem& item, const DepthProgram& p) {
         GlShader::set(p.bones, item.skin->palette().data(), static_cast<int>(item.skin->palette().size()));
     else
         GlShader::set(p.model, item.world);
+    if (item.depthWhole) {
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        return;
+    }
     drawRange(m, item.submesh, *item.renderer);
 }
 
@@ -212,7 +222,7 @@ int GlRenderer::drawDepthPass(const Mat4& viewProj, Wanted&& wanted) {
     for (const DepthProgram* p : {&depth_, &depthSkinned_}) {
         bool ready = false;
         for (const DrawItem& item : opaque_) {
-            if ((item.skin != nullptr) != (p == &depthSkinned_) || !wanted(item)) continue;
+            if (item.depthSkip || (item.skin != nullptr) != (p == &depthSkinned_) || !wanted(item)) continue;
             if (!ready) {
                 p->shader.use();
                 GlShader::set(p->viewProj, viewProj);

@@ -70,6 +70,8 @@ private:
         const Material* material;
         const SkinnedMeshRenderer* skin; // with its palette worked out this frame, or nullptr
         int submesh;
+        // Depth passes draw a mesh whose submeshes are all opaque in one go, from its first.
+        bool depthWhole, depthSkip;
         Mat4 world;
         Vec4 sphere; // world centre and radius
         float sortDepth;
