@@ -387,3 +387,25 @@ TEST(MeshBuilder, ALimbTapersEndToEndWithItsFacesOutward) {
         EXPECT_GT(glm::dot(-cross, p.normal + q.normal + r.normal), 0.0f) << "face " << i / 3;
     }
 }
+
+TEST(Animator, ABoneTheFigureLacksIsLeftOutAndTheRestPlays) {
+    TempDir dir;
+    dir.write("C/clip.json", R"({"rotations": {"root/hip": [[0, 0, 0, 30]], "root/tail": [[0, 10, 0, 0]]}})");
+    dir.write("C/controller.json", R"({"layers": [{"name": "Base", "motion": "C/clip"}]})");
+    Engine e{EngineOptions{true}};
+    e.content().addOverlay(dir.path());
+    e.openEmptyScene();
+    Object& fig = e.scene().createObject("fig");
+    Object& root = e.scene().createObject("root");
+    root.transform().setParent(&fig.transform(), false);
+    Object& hip = e.scene().createObject("hip");
+    hip.transform().setParent(&root.transform(), false);
+    auto& a = fig.addComponent<Animator>();
+    std::string error;
+    a.setController(e.animation().controller("C/controller", error));
+    ASSERT_TRUE(a.controller()) << error;
+    a.evaluate(0.02f);
+    ASSERT_EQ(a.missingBones().size(), 1u);
+    EXPECT_EQ(a.missingBones()[0], "root/tail");
+    EXPECT_LT(angleBetween(hip.transform().localRotation(), eulerToQuat(Vec3(0, 0, 30))), 0.1f);
+}

@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/InverseKinematics.h"
@@ -170,6 +171,10 @@ void Animator::bind() {
     size_t most = 1;
     for (const AnimatorLayer& l : c.layers) most = std::max(most, l.motions.size());
     blendWeights_.reserve(most);
+    // A clip or limb naming a bone the figure lacks plays the rest; the content is told once.
+    for (const std::string& path : missing_)
+        std::fprintf(stderr, "pedalrush: %s: no bone \"%s\" below \"%s\"; it is left out\n", c.path.c_str(), path.c_str(),
+                     object().name().c_str());
 }
 
 const TriggerState* Animator::playingState(int layer) const {
