@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gl.h"
@@ -20,7 +22,60 @@ using namespace engine;
 
 namespace {
 
-void rideFrames(benchmark::State& state, int quality) {
+// Holds the skinned rider's hands and feet on the bike's grips and pedals, as the rider
+// behaviour does in the IK pass.
+struct SeatGoals : Behaviour {
+    Animator* animator = nullptr;
+    Transform* frame = nullptr;
+    Transform* targets[4] = {};
+    void onAnimatorIK(int) override {
+        for (int g = 0; g < 4; ++g) {
+            animator->setIKPosition(static_cast<AvatarIKGoal>(g), targets[g]->position());
+            animator->setIKRotation(static_cast<AvatarIKGoal>(g), frame->rotation());
+            animator->setIKPositionWeight(static_cast<AvatarIKGoal>(g), 1);
+            animator->setIKRotationWeight(static_cast<AvatarIKGoal>(g), 1);
+        }
+    }
+};
+
+// The animated figure "Characters/char_anim" in place of the bike's static one "rider".
+struct Riders {
+    Object* old = nullptr;
+    Object* skinned = nullptr;
+    void show(bool skinnedOne) const {
+        old->setActive(!skinnedOne);
+        skinned->setActive(skinnedOne);
+    }
+};
+
+bool seatSkinnedRider(Engine& e, Riders& riders) {
+    Object* bike = e.scene().findWithTag("Player");
+    if (!bike) return false;
+    Transform* old = bike->transform().find("rider");
+    if (!old) return false;
+    riders.old = &old->object();
+    Object* rider = e.instantiate("Characters/char_anim", &bike->transform());
+    if (!rider) return false;
+    riders.skinned = rider;
+    riders.show(true);
+    auto& goals = rider->addComponent<SeatGoals>();
+    goals.animator = rider->getComponent<Animator>();
+    goals.frame = &bike->transform();
+    const char* targets[4] = {"bicycle_pedals/pedal_l", "bicycle_pedals/pedal_r", "handlebar/grip_l", "handlebar/grip_r"};
+    for (int g = 0; g < 4; ++g)
+        if (!(goals.targets[g] = bike->transform().find(targets[g]))) return false;
+    return goals.animator != nullptr;
+}
+
+enum class RiderShown { Static, Skinned, Alternately };
+
+double median(std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static) {
     WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
@@ -46,21 +101,40 @@ void rideFrames(benchmark::State& state, int quality) {
         game::Constants::currentlevel = 1;
         game::Constants::currentcar = 0;
         e.openScene(1);
+        Riders riders;
+        if (shown != RiderShown::Static && !seatSkinnedRider(e, riders)) {
+            state.SkipWithError("no skinned rider");
+            return;
+        }
         game::Constants::accel = true;
         // Settle the camera and fill the caches before timing.
         for (int i = 0; i < 30; ++i) e.frame(1 / 60.0f);
 
-        std::vector<double> ms;
+        std::vector<double> ms, staticMs, skinnedMs;
         ms.reserve(4096);
+        staticMs.reserve(4096);
+        skinnedMs.reserve(4096);
         long drawCalls = 0, triangles = 0;
+        int frame = 0;
         for (auto _ : state) {
+            // Alternately: ten frames with each figure in turn, so both see the same load.
+            const bool skinnedNow = shown == RiderShown::Alternately && (frame / 10) % 2 == 1;
+            if (shown == RiderShown::Alternately && frame % 10 == 0) riders.show(skinnedNow);
+            ++frame;
             const auto t0 = std::chrono::steady_clock::now();
             e.frame(1 / 60.0f);
             if (!wo.offscreen) window->swap();
             glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (shown == RiderShown::Alternately && frame % 10 != 1) (skinnedNow ? skinnedMs : staticMs).push_back(ms.back());
             drawCalls += r->lastFrameStats().drawCalls;
             triangles += r->lastFrameStats().triangles;
+        }
+        if (shown == RiderShown::Alternately) {
+            const double a = median(staticMs), b = median(skinnedMs);
+            state.counters["static_median_ms"] = a;
+            state.counters["skinned_median_ms"] = b;
+            state.counters["skinned_over_static"] = a > 0 ? b / a : 0.0;
         }
         std::sort(ms.begin(), ms.end());
         if (!ms.empty()) {
@@ -78,3 +152,17 @@ void rideFrames(benchmark::State& state, int quality) {
 
 static void BM_RideFrame1280x720(benchmark::State& state) { rideFrames(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_RideFrame1280x720)->Arg(0)->Arg(2)->Arg(5)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same frame with the skinned, animated rider (clips, IK, the bone palette, skinning in
+// the lit and shadow passes) in place of the static figure of rigid parts.
+static void BM_RideFrameSkinnedRider1280x720(benchmark::State& state) {
+    rideFrames(state, static_cast<int>(state.range(0)), RiderShown::Skinned);
+}
+BENCHMARK(BM_RideFrameSkinnedRider1280x720)->Arg(0)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Both figures in one ride, shown ten frames each in turn (the first frame of each turn not
+// counted): the skinned one's cost over the static one's, under the same load.
+static void BM_RideFrameRiderAB1280x720(benchmark::State& state) {
+    rideFrames(state, static_cast<int>(state.range(0)), RiderShown::Alternately);
+}
+BENCHMARK(BM_RideFrameRiderAB1280x720)->Arg(0)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
+#include "RiderSeat.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/input/TouchButtons.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/state/Constants.h"
@@ -119,4 +122,52 @@ TEST(SteadyState, RecordingTheRideAllocatesNothingEither) {
     EXPECT_EQ(ride.replay.frames, frame);
     EXPECT_GT(ride.track.samples().size(), 30u) << "the ghost track was sampled";
     EXPECT_NE(ride.text.find(" key 100 down\n"), std::string::npos);
+}
+
+// The skinned rider on the ride's bike, its animator blending and its IK holding hands and feet
+// on the bar and pedals, and its bone palette worked out every frame as the renderer does:
+// nothing allocated either.
+TEST(SteadyState, TheSkinnedRiderAnimatedWithIKAllocatesNothingFrameAfterFrame) {
+    using game::Constants;
+    Constants::resetToLaunch();
+    engine::Engine engine;
+    Constants::currentlevel = 1;
+    Constants::currentcar = 0;
+    engine.openScene(1);
+    engine::Object* bike = engine.scene().findWithTag("Player");
+    ASSERT_TRUE(bike);
+    engine::Object* rider = engine.instantiate("Characters/char_anim", &bike->transform());
+    ASSERT_TRUE(rider);
+    auto& goals = rider->addComponent<testing_support::SeatGoals>();
+    goals.animator = rider->getComponent<engine::Animator>();
+    goals.frame = &bike->transform();
+    goals.lookWeight = 0.35f;
+    const char* targets[4] = {"bicycle_pedals/pedal_l", "bicycle_pedals/pedal_r", "handlebar/grip_l", "handlebar/grip_r"};
+    for (int g = 0; g < 4; ++g) goals.targets[g] = bike->transform().find(targets[g]);
+    auto* skin = rider->transform().find("remy")->object().getComponentInChildren<engine::SkinnedMeshRenderer>();
+    ASSERT_TRUE(skin);
+    auto frame = [&] {
+        engine.frame(1 / 60.0f);
+        ASSERT_TRUE(skin->updatePalette());
+    };
+    for (int i = 0; i < 120; ++i) frame();
+    Constants::accel = true;
+    goals.animator->setTrigger("bunnyHop");
+    for (int i = 0; i < 240; ++i) {
+        goals.animator->setFloat("lean", std::sin(i * 0.05f));
+        frame();
+    }
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 60; ++i) {
+        goals.animator->setFloat("lean", std::sin(i * 0.05f));
+        goals.animator->setFloat("moveAlong", 0.9f);
+        if (i == 20) goals.animator->setTrigger("manual");
+        frame();
+    }
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of the skinned rider";
+    EXPECT_TRUE(goals.animator->playingState(1)) << "a stunt was playing";
+    EXPECT_LT(glm::length(goals.targets[3]->position() - skin->bones[14]->position()), 0.01f) << "right hand on its grip";
 }

@@ -33,7 +33,7 @@ Engine::Engine(EngineOptions options)
     input_ = std::make_unique<Input>();
     ui_ = std::make_unique<UiSystem>(*this);
     gui_ = std::make_unique<Gui>();
-    animation_ = std::make_unique<AnimationSystem>();
+    animation_ = std::make_unique<AnimationSystem>(content_);
     renderAssets_ = std::make_unique<RenderAssets>(content_);
     content_.setBase(ContentStore::defaultBase());
 }
@@ -201,6 +201,7 @@ void Engine::runFrame() {
     // 6.
     animation_->evaluate(s, time_.deltaTime);
     s.runAnimatorIK();
+    animation_->solveIK(s);
     // 7.
     s.runLateUpdate();
     // 8.

@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
 
@@ -46,9 +47,11 @@ std::unique_ptr<GlRenderer> GlRenderer::create(Engine& engine, bool gles, std::s
 bool GlRenderer::init(std::string& error) {
     const char* const defines[VariantCount] = {"#define UNLIT\n", "", "#define SHADOWS\n",
                                                "#define SHADOWS\n#define SOFT_SHADOWS\n"};
-    for (int v = 0; v < VariantCount; ++v) {
+    for (int v = 0; v < 2 * VariantCount; ++v) {
         LitProgram& p = lit_[v];
-        if (!p.shader.build(shaders::litVertex, shaders::litFragment, gles_, error, defines[v])) return false;
+        const std::string d = std::string(v >= VariantCount ? "#define SKINNED\n" : "") + defines[v % VariantCount];
+        if (!p.shader.build(shaders::litVertex, shaders::litFragment, gles_, error, d)) return false;
+        p.bones = p.shader.uniform("uBones");
         p.model = p.shader.uniform("uModel");
         p.normalMatrix = p.shader.uniform("uNormalMatrix");
         p.color = p.shader.uniform("uColor");
@@ -58,7 +61,13 @@ bool GlRenderer::init(std::string& error) {
         GlShader::set(p.shader.uniform("uMainTex"), 0);
         GlShader::set(p.shader.uniform("uShadowMap"), 1);
     }
-    if (!depth_.build(shaders::depthVertex, shaders::depthFragment, gles_, error)) return false;
+    for (DepthProgram* p : {&depth_, &depthSkinned_}) {
+        if (!p->shader.build(shaders::depthVertex, shaders::depthFragment, gles_, error, p == &depthSkinned_ ? "#define SKINNED\n" : ""))
+            return false;
+        p->model = p->shader.uniform("uModel");
+        p->viewProj = p->shader.uniform("uViewProj");
+        p->bones = p->shader.uniform("uBones");
+    }
     if (!sky_.build(shaders::skyVertex, shaders::skyFragment, gles_, error)) return false;
     if (!color_.build(shaders::colorVertex, shaders::colorFragment, gles_, error)) return false;
     canvas_ = std::make_unique<CanvasPainter>(engine_, resources_);
@@ -114,13 +123,23 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
     const Frustum view = Frustum::fromViewProjection(camera ? camera->projectionMatrix(aspect) * camera->viewMatrix() : Mat4(1.0f));
     for (MeshRenderer* r : found_) {
         if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
-        const Mat4 world = r->transform().localToWorldMatrix();
-        const Vec4 sphere = boundingSphere(r->mesh->boundsMin(), r->mesh->boundsMax(), world);
+        // A skinned mesh's palette already takes it to the world.
+        SkinnedMeshRenderer* skin = r->asSkinned();
+        if (skin && !skin->updatePalette()) skin = nullptr;
+        const Mat4 world = skin ? Mat4(1.0f) : r->transform().localToWorldMatrix();
+        const Vec4 sphere = skin ? skin->worldSphere() : boundingSphere(r->mesh->boundsMin(), r->mesh->boundsMax(), world);
         // What lies outside the view may still throw a shadow into it: kept for that pass.
         const bool inView = view.intersectsSphere(Vec3(sphere), sphere.w);
         const float d = glm::length(Vec3(sphere) - eye);
-        auto& list = r->sharedMaterial()->color.w < 0.999f ? transparent_ : opaque_;
-        list.push_back({r, world, sphere, d, Lit, inView, static_cast<int>(list.size())});
+        const int subs = r->mesh->submeshCount();
+        bool allOpaque = true;
+        for (int sub = 0; sub < subs; ++sub) allOpaque = allOpaque && r->submeshMaterial(sub)->color.w >= 0.999f;
+        for (int sub = 0; sub < subs; ++sub) {
+            const Material* mat = r->submeshMaterial(sub).get();
+            auto& list = mat->color.w < 0.999f ? transparent_ : opaque_;
+            const bool whole = allOpaque && subs > 1;
+            list.push_back({r, mat, skin, sub, whole && sub == 0, whole && sub > 0, world, sphere, d, Lit, inView, static_cast<int>(list.size())});
+        }
     }
     std::erase_if(transparent_, [](const DrawItem& item) { return !item.inView; });
 
@@ -144,17 +163,11 @@ void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
     const Vec3 center = camera.transform().position() + camera.transform().forward() * (radius * 0.8f);
     shadowMap_.begin(quality_.shadowMapSize);
     lightViewProj_ = shadowMap_.fit(sun.direction(), center, radius);
-    depth_.use();
-    GlShader::set(depth_.uniform("uViewProj"), lightViewProj_);
-    const GLint model = depth_.uniform("uModel");
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    for (const DrawItem& item : opaque_) {
-        if (!item.renderer->castShadows) continue;
-        if (glm::length(Vec3(item.sphere) - center) > radius * 2.0f + item.sphere.w) continue;
-        drawDepth(item, model);
-        ++stats_.shadowDrawCalls;
-    }
+    stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) {
+        return item.renderer->castShadows && glm::length(Vec3(item.sphere) - center) <= radius * 2.0f + item.sphere.w;
+    });
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
     shadowsDrawn_ = true;
@@ -179,30 +192,66 @@ void GlRenderer::setFrameUniforms(LitProgram& p, const Mat4& viewProj, const Vec
     GlShader::set(s.uniform("uNormalOffset"), quality_.shadowDistance * texel * 1.5f);
 }
 
-void GlRenderer::drawDepth(const DrawItem& item, GLint model) {
-    const GlMesh& m = resources_.mesh(item.renderer->mesh);
-    glFrontFace(glm::determinant(glm::mat3(item.world)) < 0.0f ? GL_CW : GL_CCW);
-    GlShader::set(model, item.world);
+void GlRenderer::drawRange(const GlMesh& m, int submesh, const MeshRenderer& r) {
+    const SubMesh range = r.mesh->submesh(submesh);
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(range.firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
 }
 
+void GlRenderer::drawDepth(const DrawItem& item, const DepthProgram& p) {
+    const GlMesh& m = resources_.mesh(item.renderer->mesh);
+    glFrontFace(glm::determinant(glm::mat3(item.world)) < 0.0f ? GL_CW : GL_CCW);
+    if (item.skin)
+        GlShader::set(p.bones, item.skin->palette().data(), static_cast<int>(item.skin->palette().size()));
+    else
+        GlShader::set(p.model, item.world);
+    if (item.depthWhole) {
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        return;
+    }
+    drawRange(m, item.submesh, *item.renderer);
+}
+
+template <class Wanted>
+int GlRenderer::drawDepthPass(const Mat4& viewProj, Wanted&& wanted) {
+    int draws = 0;
+    for (const DepthProgram* p : {&depth_, &depthSkinned_}) {
+        bool ready = false;
+        for (const DrawItem& item : opaque_) {
+            if (item.depthSkip || (item.skin != nullptr) != (p == &depthSkinned_) || !wanted(item)) continue;
+            if (!ready) {
+                p->shader.use();
+                GlShader::set(p->viewProj, viewProj);
+                ready = true;
+            }
+            drawDepth(item, *p);
+            ++draws;
+        }
+    }
+    return draws;
+}
+
 void GlRenderer::drawLit(const DrawItem& item, const LitProgram& p) {
-    const Material& mat = *item.renderer->sharedMaterial();
+    const Material& mat = *item.material;
     const GlMesh& m = resources_.mesh(item.renderer->mesh);
     const glm::mat3 basis(item.world);
     glFrontFace(glm::determinant(basis) < 0.0f ? GL_CW : GL_CCW);
-    GlShader::set(p.model, item.world);
-    GlShader::set(p.normalMatrix, glm::transpose(glm::inverse(basis)));
+    if (item.skin) {
+        GlShader::set(p.bones, item.skin->palette().data(), static_cast<int>(item.skin->palette().size()));
+    } else {
+        GlShader::set(p.model, item.world);
+        GlShader::set(p.normalMatrix, glm::transpose(glm::inverse(basis)));
+    }
     GlShader::set(p.color, mat.color);
     GlShader::set(p.texScale, mat.textureScale);
     GlShader::set(p.gloss, mat.glossiness);
     glBindTexture(GL_TEXTURE_2D, resources_.texture(mat.mainTexture));
-    glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.triangles += m.indexCount / 3;
+    drawRange(m, item.submesh, *item.renderer);
+    stats_.triangles += static_cast<int>(item.renderer->mesh->submesh(item.submesh).indexCount / 3);
 }
 
 void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderSettings& env) {
@@ -211,8 +260,9 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
     const Vec3 eye = camera.transform().position();
     const int shadowed = quality_.softShadows ? LitSoftShadowed : LitShadowed;
     auto variantOf = [&](const DrawItem& item) {
-        if (item.renderer->sharedMaterial()->unlit) return static_cast<int>(Unlit);
-        return shadowsDrawn_ && item.renderer->receiveShadows ? shadowed : static_cast<int>(Lit);
+        const int skinned = item.skin ? VariantCount : 0;
+        if (item.material->unlit) return Unlit + skinned;
+        return (shadowsDrawn_ && item.renderer->receiveShadows ? shadowed : static_cast<int>(Lit)) + skinned;
     };
     std::erase_if(opaque_, [](const DrawItem& item) { return !item.inView; });
     for (DrawItem& item : opaque_) item.variant = variantOf(item);
@@ -225,18 +275,14 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
     // The big pieces (ground, road, houses) lay their depth first, so that the lit pass shades
     // the pixels they cover once: a software rasteriser pays for every shaded pixel, and the
     // ground lies under the road. Small things are not worth a second draw call.
-    depth_.use();
-    GlShader::set(depth_.uniform("uViewProj"), viewProj);
-    const GLint depthModel = depth_.uniform("uModel");
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const DrawItem& item : opaque_)
-        if (item.sphere.w > kPrepassRadius) drawDepth(item, depthModel);
+    drawDepthPass(viewProj, [](const DrawItem& item) { return item.sphere.w > kPrepassRadius; });
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsDrawn_ ? shadowMap_.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
-    bool ready[VariantCount] = {};
+    bool ready[2 * VariantCount] = {};
     auto program = [&](int v) -> const LitProgram& {
         if (!ready[v]) {
             setFrameUniforms(lit_[v], viewProj, eye, sun, env);

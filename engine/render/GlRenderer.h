@@ -19,6 +19,8 @@ namespace engine {
 class Engine;
 class Camera;
 class MeshRenderer;
+class SkinnedMeshRenderer;
+class Material;
 class LineRenderer;
 class Light;
 class RenderSettings;
@@ -51,14 +53,25 @@ private:
     void drawSky(const Camera& camera, const Light* sun, const RenderSettings& env, const Mat4& viewProj);
     void drawLines(const Camera& camera, const Mat4& viewProj);
 
-    // The lit shader's variants, each with its uniforms looked up once.
+    // The lit shader's variants, each with its uniforms looked up once; the skinned ones
+    // follow the plain ones (variant + VariantCount).
     enum Variant { Unlit, Lit, LitShadowed, LitSoftShadowed, VariantCount };
     struct LitProgram {
         GlShader shader;
-        GLint model = -1, normalMatrix = -1, color = -1, texScale = -1, gloss = -1;
+        GLint model = -1, normalMatrix = -1, color = -1, texScale = -1, gloss = -1, bones = -1;
     };
+    struct DepthProgram {
+        GlShader shader;
+        GLint model = -1, viewProj = -1, bones = -1;
+    };
+    // One submesh of a renderer: what a draw call draws.
     struct DrawItem {
         MeshRenderer* renderer;
+        const Material* material;
+        const SkinnedMeshRenderer* skin; // with its palette worked out this frame, or nullptr
+        int submesh;
+        // Depth passes draw a mesh whose submeshes are all opaque in one go, from its first.
+        bool depthWhole, depthSkip;
         Mat4 world;
         Vec4 sphere; // world centre and radius
         float sortDepth;
@@ -68,15 +81,20 @@ private:
     };
     void setFrameUniforms(LitProgram& p, const Mat4& viewProj, const Vec3& eye, const Light* sun, const RenderSettings& env);
     void drawLit(const DrawItem& item, const LitProgram& p);
-    void drawDepth(const DrawItem& item, GLint model);
+    void drawDepth(const DrawItem& item, const DepthProgram& p);
+    // Depth of the items that pass `wanted`, the plain ones then the skinned ones.
+    template <class Wanted>
+    int drawDepthPass(const Mat4& viewProj, Wanted&& wanted);
+    void drawRange(const GlMesh& m, int submesh, const MeshRenderer& r);
 
     Engine& engine_;
     bool gles_;
     bool drawEveryFrame_ = true;
     QualitySettings quality_;
     GlResources resources_;
-    LitProgram lit_[VariantCount];
-    GlShader depth_, sky_, color_;
+    LitProgram lit_[2 * VariantCount];
+    DepthProgram depth_, depthSkinned_;
+    GlShader sky_, color_;
     FrameTarget target_;
     ShadowMap shadowMap_;
     std::unique_ptr<CanvasPainter> canvas_;

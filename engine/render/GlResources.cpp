@@ -10,6 +10,7 @@ void destroy(GlMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
+    if (m.skinVbo) glDeleteBuffers(1, &m.skinVbo);
     m = {};
 }
 
@@ -49,6 +50,16 @@ void GlResources::upload(const Mesh& m, GlMesh& gl) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    if (m.skinned()) {
+        if (!gl.skinVbo) glGenBuffers(1, &gl.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, gl.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.skin.size() * sizeof(SkinWeights)), m.skin.data(), GL_STATIC_DRAW);
+        // Bone numbers reach the shader as floats (0..255): no integer attributes needed.
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(SkinWeights), reinterpret_cast<void*>(offsetof(SkinWeights, bones)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(SkinWeights), reinterpret_cast<void*>(offsetof(SkinWeights, weights)));
+    }
     glBindVertexArray(0);
     gl.indexCount = static_cast<GLsizei>(m.indices.size());
 }

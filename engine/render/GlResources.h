@@ -12,6 +12,7 @@ namespace engine {
 
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint skinVbo = 0; // bones and weights of a skinned mesh (attributes 4 and 5)
     GLsizei indexCount = 0;
 };
 

@@ -53,11 +53,14 @@ bool GlShader::build(std::string_view vertex, std::string_view fragment, bool gl
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
-    // Attribute slots fixed for every program: position, normal, uv (2D: position, uv, colour).
+    // Attribute slots fixed for every program: position, normal, uv (2D: position, uv, colour),
+    // and a skinned mesh's bones and weights.
     glBindAttribLocation(program_, 0, "aPosition");
     glBindAttribLocation(program_, 1, "aNormal");
     glBindAttribLocation(program_, 2, "aUv");
     glBindAttribLocation(program_, 3, "aColor");
+    glBindAttribLocation(program_, 4, "aBones");
+    glBindAttribLocation(program_, 5, "aWeights");
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -31,6 +31,7 @@ public:
     static void set(GLint loc, const Vec4& v) { glUniform4f(loc, v.x, v.y, v.z, v.w); }
     static void set(GLint loc, const Mat4& m) { glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]); }
     static void set(GLint loc, const glm::mat3& m) { glUniformMatrix3fv(loc, 1, GL_FALSE, &m[0][0]); }
+    static void set(GLint loc, const Mat4* m, int count) { glUniformMatrix4fv(loc, count, GL_FALSE, &m[0][0][0]); }
 
 private:
     GLuint program_ = 0;

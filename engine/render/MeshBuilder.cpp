@@ -129,6 +129,30 @@ void MeshBuilder::capsule(float radius, float height, int segments, int rings) {
     lathe(profile.data(), static_cast<int>(profile.size()), segments);
 }
 
+void MeshBuilder::limb(float bottomRadius, float topRadius, float height, int segments, int rings, int middleRings) {
+    // As the capsule: a half sphere of each end's radius, and between them a cone's side.
+    const float r0 = bottomRadius, r1 = topRadius;
+    const float y0 = -height * 0.5f + r0, y1 = height * 0.5f - r1;
+    const float side = std::sqrt((y1 - y0) * (y1 - y0) + (r0 - r1) * (r0 - r1));
+    const Vec2 slope = side > 0.0f ? Vec2(y1 - y0, r0 - r1) / side : Vec2(1, 0);
+    std::vector<ProfilePoint> profile;
+    const int half = std::max(2, rings / 2);
+    for (int i = 0; i <= half; ++i) {
+        const float a = -kTau * 0.25f + kTau * 0.25f * static_cast<float>(i) / static_cast<float>(half);
+        profile.push_back({r0 * std::cos(a), y0 + r0 * std::sin(a), {std::cos(a), std::sin(a)}, 0});
+    }
+    for (int i = 1; i <= middleRings; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(middleRings + 1);
+        profile.push_back({r0 + (r1 - r0) * t, y0 + (y1 - y0) * t, slope, 0});
+    }
+    for (int i = 0; i <= half; ++i) {
+        const float a = kTau * 0.25f * static_cast<float>(i) / static_cast<float>(half);
+        profile.push_back({r1 * std::cos(a), y1 + r1 * std::sin(a), {std::cos(a), std::sin(a)}, 0});
+    }
+    for (ProfilePoint& p : profile) p.v = (p.y + height * 0.5f) / height;
+    lathe(profile.data(), static_cast<int>(profile.size()), segments);
+}
+
 void MeshBuilder::torus(float major, float minor, int segments, int sides) {
     std::vector<ProfilePoint> profile;
     for (int i = 0; i <= sides; ++i) {

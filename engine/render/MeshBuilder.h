@@ -23,6 +23,9 @@ public:
     void sphere(float radius, int segments, int rings);
     // A capsule along y: full height including the two half-sphere ends.
     void capsule(float radius, float height, int segments, int rings);
+    // A capsule that tapers from `bottomRadius` to `topRadius`, with `middleRings` rings along
+    // its straight part so a skinned limb bends smoothly: an arm, a leg, a torso.
+    void limb(float bottomRadius, float topRadius, float height, int segments, int rings, int middleRings);
     // A ring around the y axis: the tube's centre at `major` from the axis.
     void torus(float major, float minor, int segments, int sides);
 

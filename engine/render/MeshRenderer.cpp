@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void meshRendererFields(TypeBuilder<T>& t) {
     t.field("mesh", &MeshRenderer::mesh)
         .property("material", static_cast<void (T::*)(std::shared_ptr<Material>)>(&MeshRenderer::setSharedMaterial))
         .property("color", static_cast<void (T::*)(Vec4)>(&MeshRenderer::setColor))
+        .property("materials", static_cast<void (T::*)(std::vector<std::shared_ptr<Material>>)>(&MeshRenderer::setMaterials))
         .field("castShadows", &MeshRenderer::castShadows)
         .field("receiveShadows", &MeshRenderer::receiveShadows);
 }
@@ -21,6 +23,7 @@ ENGINE_REGISTER(MeshRenderer, "MeshRenderer") { meshRendererFields(t); }
 
 ENGINE_REGISTER(SkinnedMeshRenderer, "SkinnedMeshRenderer") {
     meshRendererFields(t);
+    t.field("bones", &SkinnedMeshRenderer::bones).field("boundsPadding", &SkinnedMeshRenderer::boundsPadding);
     t.base<MeshRenderer>();
 }
 
@@ -59,6 +62,23 @@ void MeshRenderer::setColor(Vec4 c) {
 
 void MeshRenderer::onAwake() {
     if (inlineColor_) material().color = *inlineColor_;
+}
+
+} // namespace engine
+
+namespace engine {
+
+void MeshRenderer::setMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    submeshMaterials_.clear();
+    if (materials.empty()) return;
+    setSharedMaterial(materials.front());
+    submeshMaterials_.assign(materials.begin() + 1, materials.end());
+}
+
+const std::shared_ptr<Material>& MeshRenderer::submeshMaterial(int submesh) const {
+    if (submesh <= 0 || submesh > static_cast<int>(submeshMaterials_.size()) || !submeshMaterials_[static_cast<size_t>(submesh - 1)])
+        return sharedMaterial();
+    return submeshMaterials_[static_cast<size_t>(submesh - 1)];
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentStore.h"
+#include "engine/render/MeshFile.h"
 #include "engine/render/Primitives.h"
 
 namespace engine {
@@ -48,6 +49,12 @@ std::shared_ptr<Texture> RenderAssets::texture(std::string_view path, std::strin
 std::shared_ptr<const Mesh> RenderAssets::mesh(std::string_view name, std::string& error) {
     if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
     auto m = std::make_shared<Mesh>();
+    // A path names a mesh file of the content; a plain word a built-in shape.
+    if (name.find('/') != std::string_view::npos) {
+        if (!loadMeshFile(content_, name, *m, error)) return nullptr;
+        meshes_.emplace(std::string(name), m);
+        return m;
+    }
     if (!buildPrimitive(name, *m)) {
         error = "no mesh \"" + std::string(name) + "\"; the built-in meshes are";
         for (std::string_view n : primitiveNames()) error += " " + std::string(n);

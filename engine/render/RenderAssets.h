@@ -1,8 +1,8 @@
 #pragma once
 // The drawing assets, loaded once by content path and shared for the life of the engine:
 // materials ("Materials/bike1" -> Materials/bike1.json), textures ("Textures/sky.png") and
-// meshes (the built-in names). They outlive scenes on purpose: a material changed in the
-// menu scene is the one the ride draws.
+// meshes (built-in names, or mesh files: "Meshes/remy" -> Meshes/remy.json). They outlive
+// scenes on purpose: a material changed in the menu scene is the one the ride draws.
 #include <map>
 #include <memory>
 #include <string>

@@ -7,11 +7,17 @@ namespace engine::shaders {
 // instruction of every pixel, so the sun's light and the highlight are worked out per vertex
 // (exact for the flat ground and road under a directional sun), leaving texture, shadow and
 // fog to the pixels; the variants (UNLIT, SHADOWS, SOFT_SHADOWS) are compiled apart rather
-// than branched on, and powers are plain multiplications.
+// than branched on, and powers are plain multiplications. SKINNED blends up to four bones of
+// a palette (the same sum in the depth shader, so shadows bend with the figure).
 const char* const litVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUv;
+#ifdef SKINNED
+in vec4 aBones;
+in vec4 aWeights;
+uniform mat4 uBones[32];
+#endif
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -32,9 +38,17 @@ out vec4 vLight;
 #endif
 invariant gl_Position;
 void main() {
+#ifdef SKINNED
+    // The bone palette takes bind-pose points straight to the world.
+    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    vec4 world = skin * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(skin) * aNormal);
+#else
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
     vec3 n = normalize(uNormalMatrix * aNormal);
+#endif
+    vWorld = world.xyz;
     vUv = aUv * uTexScale;
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
@@ -109,10 +123,23 @@ void main() {
 // match the lit pass's to the bit, hence the same product and `invariant`).
 const char* const depthVertex = R"(
 in vec3 aPosition;
+#ifdef SKINNED
+in vec4 aBones;
+in vec4 aWeights;
+uniform mat4 uBones[32];
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 invariant gl_Position;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+void main() {
+#ifdef SKINNED
+    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    gl_Position = uViewProj * (skin * vec4(aPosition, 1.0));
+#else
+    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+#endif
+}
 )";
 
 const char* const depthFragment = R"(
