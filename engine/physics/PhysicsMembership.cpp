@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/Object.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -68,6 +69,7 @@ PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o) : owner(o), core(std::make_u
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
+    for (Joint* j : joints) dropConstraint(*j);
     for (auto& s : colliders) {
         if (s->object) world().removeCollisionObject(s->object.get());
         s->collider->slot_ = nullptr;
@@ -318,6 +320,8 @@ void PhysicsWorldImpl::addBody(Rigidbody& rb) {
 void PhysicsWorldImpl::removeBody(Rigidbody& rb) {
     BodySlot* b = rb.slot_;
     if (!b) return;
+    // Constraints on the body go first: Bullet would go on solving them against a lost body.
+    dropConstraintsOf(*b);
     world().removeRigidBody(b->body.get());
     // Its colliders go to the next body up, or stay behind as static colliders.
     std::vector<ColliderSlot*> orphans = b->solids;

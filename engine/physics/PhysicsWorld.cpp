@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/WheelCollider.h"
 
@@ -58,6 +59,31 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::dispatchEvents() { impl_->events.dispatch(); }
 
+void PhysicsWorld::ignoreCollision(const Rigidbody& a, const Rigidbody& b, bool ignore) {
+    if (!a.slot_ || !b.slot_ || &a == &b) return;
+    btRigidBody* x = a.slot_->body.get();
+    btRigidBody* y = b.slot_->body.get();
+    x->setIgnoreCollisionCheck(y, ignore);
+    y->setIgnoreCollisionCheck(x, ignore);
+    // A pair already in the broadphase is dropped with its contacts.
+    if (ignore && x->getBroadphaseHandle() && y->getBroadphaseHandle())
+        impl_->world().getBroadphase()->getOverlappingPairCache()->removeOverlappingPair(x->getBroadphaseHandle(), y->getBroadphaseHandle(), impl_->world().getDispatcher());
+}
+
+namespace {
+
+// A body below another object is carried along when code moves that object (a bike put back on
+// the road takes the bodies hung on it), though its own transform was never written: its
+// placement then differs from the one the physics last gave it by more than rounding.
+bool ancestorMoved(const Transform& t, const Pose& last) {
+    if (!t.parent()) return false;
+    const Vec3 p = t.position();
+    if (glm::length(p - last.position) > 1e-3f) return true;
+    return std::abs(glm::dot(t.rotation(), last.rotation)) < 0.9999996f; // about 0.1 degree
+}
+
+} // namespace
+
 void PhysicsWorldImpl::syncFromScene() {
     for (auto& bp : bodies) {
         BodySlot& b = *bp;
@@ -73,7 +99,7 @@ void PhysicsWorldImpl::syncFromScene() {
         if (b.kinematic) {
             b.motion->from = body.getCenterOfMassTransform();
             b.motion->to = target;
-        } else if (t.changeCount() != b.stamp) {
+        } else if (t.changeCount() != b.stamp || ancestorMoved(t, b.current)) {
             // Moved from code: the body goes there and keeps its velocity.
             body.setCenterOfMassTransform(target);
             b.previous = b.current = placed;
@@ -118,6 +144,8 @@ void PhysicsWorldImpl::syncFromScene() {
         }
         if (c.transform().changeCount() != s.stamp || s.shapeChanged) placeStatic(s);
     }
+    // Joints follow their bodies (and the bodies' centres of mass).
+    for (Joint* j : joints) refreshJoint(*j);
     // Wheels find their bodies and their place on them.
     wheelPass.clear();
     for (auto& h : wheels)
@@ -220,20 +248,27 @@ ColliderSlot* PhysicsWorldImpl::slotOf(const btCollisionObject* o, int childInde
 }
 
 void PhysicsWorldImpl::writeBackPoses() {
+    int deepest = 0;
     for (auto& bp : bodies) {
         BodySlot& b = *bp;
-        Transform& t = b.rb->transform();
         b.previous = b.current;
-        if (b.kinematic) {
-            b.current = Pose::from(b.motion->to) * Pose{-b.rb->centerOfMass(), Quat(1, 0, 0, 0)};
-        } else {
-            b.current = b.objectPose();
-            t.setPositionAndRotation(b.current.position, b.current.rotation);
-        }
-        b.stamp = t.changeCount();
+        b.current = b.kinematic ? Pose::from(b.motion->to) * Pose{-b.rb->centerOfMass(), Quat(1, 0, 0, 0)} : b.objectPose();
         b.rb->pendingForce_ = Vec3(0.0f);
         b.rb->pendingTorque_ = Vec3(0.0f);
+        b.depth = 0;
+        for (const Transform* p = b.rb->transform().parent(); p; p = p->parent()) ++b.depth;
+        deepest = std::max(deepest, b.depth);
     }
+    // Outer objects first: a body hung below another body (a limb of a rag doll) is placed
+    // after the one it hangs from has moved.
+    for (int depth = 0; depth <= deepest; ++depth)
+        for (auto& bp : bodies) {
+            BodySlot& b = *bp;
+            if (b.depth != depth) continue;
+            Transform& t = b.rb->transform();
+            if (!b.kinematic) t.setPositionAndRotation(b.current.position, b.current.rotation);
+            b.stamp = t.changeCount();
+        }
 }
 
 } // namespace engine

@@ -47,6 +47,9 @@ public:
     bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, RaycastHit& hit,
                     const Rigidbody* ignore = nullptr, float maxSlopeDegrees = 90.0f) const;
 
+    // Two bodies pass through each other (or meet again) for as long as both take part.
+    void ignoreCollision(const Rigidbody& a, const Rigidbody& b, bool ignore = true);
+
     float subStepTime() const { return subStep_; }
     int bodyCount() const;
     int colliderCount() const;
@@ -55,6 +58,7 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class WheelCollider;
+    friend class Joint;
     friend struct PhysicsWorldImpl;
     std::unique_ptr<PhysicsWorldImpl> impl_;
     float subStep_ = 0.005f;

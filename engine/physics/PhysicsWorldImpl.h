@@ -15,7 +15,13 @@ namespace engine {
 
 class WheelCollider;
 class PhysicsWorld;
+class Joint;
 struct BodySlot;
+
+// A joint's frames in its two bodies' centre-of-mass frames, as Bullet's constraints take them.
+struct JointFrames {
+    btTransform a, b;
+};
 
 // Collision groups: who meets whom. Statics never meet statics; triggers meet what moves.
 enum PhysicsGroup : int {
@@ -66,6 +72,7 @@ struct BodySlot {
     Pose previous, current;            // object placement after the last two steps
     unsigned stamp = ~0u;              // transform change count after our own last write
     bool kinematic = false;
+    int depth = 0;                     // ancestors of its object, at the last write-back
     // Velocities going into the current sub-step: a collision reports the speed of the impact,
     // not what is left after the contact took it away.
     btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};
@@ -92,6 +99,7 @@ struct PhysicsWorldImpl {
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::vector<std::unique_ptr<ColliderSlot>> colliders;
     std::vector<Handle<WheelCollider>> wheels;
+    std::vector<Joint*> joints;
     std::vector<WheelCollider*> wheelPass;
     ContactEvents events;
     unsigned nextSerial = 1;
@@ -107,6 +115,12 @@ struct PhysicsWorldImpl {
     void removeCollider(Collider& c);
     void addWheel(WheelCollider& w);
     void removeWheel(WheelCollider& w);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    // Builds, rebuilds or re-measures a joint's constraint for the bodies live now.
+    void refreshJoint(Joint& j);
+    void dropConstraint(Joint& j);
+    void dropConstraintsOf(const BodySlot& b);
 
     // Colliders belong to the nearest live rigid body on their object or above it.
     BodySlot* owningBody(const Collider& c, const Rigidbody* leaving = nullptr) const;
