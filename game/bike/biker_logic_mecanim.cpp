@@ -1,9 +1,288 @@
 #include "game/bike/biker_logic_mecanim.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/bike/bicycle_code.h"
+#include "game/bike/controlHub.h"
+#include "game/state/Constants.h"
 
 namespace game {
+
+using engine::Object;
+using engine::Vec3;
+
+const std::array<const char*, 11> biker_logic_mecanim::kBones = {
+    "root/mixamorig:Hips",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:Neck/mixamorig:Head",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:LeftShoulder/mixamorig:LeftArm",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:LeftShoulder/mixamorig:LeftArm/mixamorig:LeftForeArm",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm",
+    "root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm/mixamorig:RightForeArm",
+    "root/mixamorig:Hips/mixamorig:LeftUpLeg",
+    "root/mixamorig:Hips/mixamorig:LeftUpLeg/mixamorig:LeftLeg",
+    "root/mixamorig:Hips/mixamorig:RightUpLeg",
+    "root/mixamorig:Hips/mixamorig:RightUpLeg/mixamorig:RightLeg",
+};
+
+ENGINE_REGISTER(biker_logic_mecanim, "biker_logic_mecanim") {
+    t.field("IK_rightWeight", &biker_logic_mecanim::IK_rightWeight)
+        .field("IK_leftWeight", &biker_logic_mecanim::IK_leftWeight)
+        .field("IK_rightLegWeight", &biker_logic_mecanim::IK_rightLegWeight)
+        .field("IK_leftLegWeight", &biker_logic_mecanim::IK_leftLegWeight)
+        .field("camPoint", &biker_logic_mecanim::camPoint)
+        .field("IK_rightHandTarget", &biker_logic_mecanim::IK_rightHandTarget)
+        .field("IK_leftHandTarget", &biker_logic_mecanim::IK_leftHandTarget)
+        .field("IK_rightLegTarget", &biker_logic_mecanim::IK_rightLegTarget)
+        .field("IK_leftLegTarget", &biker_logic_mecanim::IK_leftLegTarget)
+        .field("ragDoll", &biker_logic_mecanim::ragDoll)
+        .field("fakeCharPhysJoint", &biker_logic_mecanim::fakeCharPhysJoint)
+        .field("bikeRideOn", &biker_logic_mecanim::bikeRideOn);
+    t.op("bikerComeback", &biker_logic_mecanim::bikerComeback)
+        .op("createRagDoll", &biker_logic_mecanim::createRagDoll)
+        .op("PlayA", &biker_logic_mecanim::PlayA);
+}
+
+void biker_logic_mecanim::start() {
+    ctrlHub = engine::Handle<Object>(scene().find("gameScenario"));
+    if (Object* hub = ctrlHub.get()) outsideControls = engine::Handle<controlHub>(hub->getComponent<controlHub>());
+    myAnimator = engine::Handle<engine::Animator>(object().getComponent<engine::Animator>());
+    lookPoint = camPoint;
+    if (Object* bike = bikeRideOn.get()) bikeStatusCrashed = engine::Handle<bicycle_code>(bike->getComponent<bicycle_code>());
+    if (engine::Animator* a = myAnimator.get()) a->setLayerWeight(2, 0.0f);
+}
+
+engine::Rigidbody* biker_logic_mecanim::bikeBody() const {
+    Object* bike = bikeRideOn.get();
+    return bike ? bike->getComponent<engine::Rigidbody>() : nullptr;
+}
+
+float biker_logic_mecanim::bikeSpeedKmh() const {
+    const engine::Rigidbody* rb = bikeBody();
+    const float metres = rb ? glm::length(rb->velocity()) : 0.0f;
+    return std::nearbyint(metres * 36.0f) * 0.1f;
+}
+
+void biker_logic_mecanim::setLean() {
+    if (engine::Animator* a = myAnimator.get()) a->setFloat("lean", bikerLeanAngle);
+}
+
+void biker_logic_mecanim::setMoveAlong() {
+    if (engine::Animator* a = myAnimator.get()) a->setFloat("moveAlong", bikerMoveAlong);
+}
+
+void biker_logic_mecanim::fixedUpdate() {
+    // Going into each step the rider moves with the bike; once thrown off, that is what it keeps.
+    if (Constants::hurdle) return;
+    if (const engine::Rigidbody* rb = bikeBody()) {
+        riderVelocity_ = rb->velocity();
+        riderSpin_ = rb->angularVelocity();
+    }
+}
+
+void biker_logic_mecanim::update() {
+    Object* joint = fakeCharPhysJoint.get();
+    if (!joint) return;
+    const controlHub* hub = outsideControls.get();
+    const float dt = engine().time().deltaTime;
+
+    // 1. Sway with the joint, pitch then heading; the roll stays the rider's own.
+    Vec3 e = transform().localEulerAngles();
+    e.x = joint->transform().localEulerAngles().x;
+    transform().setLocalEulerAngles(e);
+    e = transform().localEulerAngles();
+    e.y = joint->transform().localEulerAngles().y;
+    transform().setLocalEulerAngles(e);
+
+    if (hub) {
+        // 2. Lean into the steering, no further than the steering goes.
+        if (hub->Horizontal < 0.0f && bikerLeanAngle > -1.0f) {
+            bikerLeanAngle = std::max(bikerLeanAngle - 8.0f * dt, hub->Horizontal);
+            setLean();
+        }
+        if (hub->Horizontal > 0.0f && bikerLeanAngle < 1.0f) {
+            bikerLeanAngle = std::min(bikerLeanAngle + 8.0f * dt, hub->Horizontal);
+            setLean();
+        }
+        // 3. Forward on the throttle, back on the brake.
+        if (hub->Vertical > 0.0f && bikerMoveAlong < 1.0f) {
+            bikerMoveAlong = std::min(bikerMoveAlong + 3.0f * dt, hub->Vertical);
+            setMoveAlong();
+        }
+        if (hub->Vertical < 0.0f && bikerMoveAlong > -1.0f) {
+            bikerMoveAlong = std::max(bikerMoveAlong - 3.0f * dt, hub->Vertical);
+            setMoveAlong();
+        }
+        // 4. and 5. The same from the rider's own weight shifts.
+        if (hub->HorizontalMassShift < 0.0f && bikerLeanAngle > -1.0f) {
+            bikerLeanAngle = std::max(bikerLeanAngle - 6.0f * dt, hub->HorizontalMassShift);
+            setLean();
+        }
+        if (hub->HorizontalMassShift > 0.0f && bikerLeanAngle < 1.0f) {
+            bikerLeanAngle = std::min(bikerLeanAngle + 6.0f * dt, hub->HorizontalMassShift);
+            setLean();
+        }
+        if (hub->VerticalMassShift > 0.0f && bikerMoveAlong < 1.0f) {
+            bikerMoveAlong = std::min(bikerMoveAlong + 3.0f * dt, hub->VerticalMassShift);
+            setMoveAlong();
+        }
+        if (hub->VerticalMassShift < 0.0f && bikerMoveAlong > -1.0f) {
+            bikerMoveAlong = std::max(bikerMoveAlong - 3.0f * dt, hub->VerticalMassShift);
+            setMoveAlong();
+        }
+        // 6. Back on the bike: the rag doll goes, the rider shows again.
+        if (hub->restartBike) {
+            if (Object* doll = scene().find("char_ragDoll(Clone)")) scene().destroy(*doll);
+            if (engine::Transform* remy = transform().find("remy")) remy->object().setActive(true);
+            ragdollLaunched = false;
+        }
+    }
+    // 7.
+    bikerComeback();
+    // 8. Thrown off at a hurdle.
+    Object* bike = bikeRideOn.get();
+    if (bike && bike->name().find("bike") != std::string::npos && Constants::hurdle && !ragdollLaunched) {
+        engine().log().write("wheeeeee");
+        createRagDoll();
+    }
+    // 9.
+    footAndReverse();
+}
+
+void biker_logic_mecanim::footAndReverse() {
+    engine::Animator* a = myAnimator.get();
+    const controlHub* hub = outsideControls.get();
+    if (!a || !hub) return;
+    if (bikeSpeedKmh() > 5.0f) {
+        a->setFloat("reverseSpeed", 0.0f);
+        reverseSpeed = 0.0f;
+        a->setLayerWeight(3, 0.0f);
+        a->setLayerWeight(2, 0.0f);
+        a->speed = 1.0f;
+        IK_rightLegWeight = 1.0f;
+        IK_leftLegWeight = 1;
+        return;
+    }
+    if (hub->reverse) {
+        a->setLayerWeight(3, 0.0f);
+        a->setLayerWeight(2, 1.0f);
+        IK_rightLegWeight = 0.0f;
+        IK_leftLegWeight = 0;
+        reverseSpeed = bicycle_code::bikeSpeed / 3.0f;
+        a->setFloat("reverseSpeed", reverseSpeed);
+        reverseSpeed = std::min(reverseSpeed, 1.0f);
+        a->speed = reverseSpeed;
+        return;
+    }
+    a->setFloat("reverseSpeed", 0.0f);
+    reverseSpeed = 0.0f;
+    const Object* bike = bikeRideOn.get();
+    if (!bike) return;
+    const Vec3 tilt = bike->transform().localEulerAngles();
+    const bool upright = (tilt.z <= 15.0f || tilt.z >= 345.0f) && (tilt.x <= 10.0f || tilt.x >= 350.0f);
+    if (upright) {
+        // The right foot leaves its pedal and the foot-down pose fades in as the bike stops.
+        a->setLayerWeight(3, (5.0f - bikeSpeedKmh()) / 5.0f);
+        IK_rightLegWeight = 0.0f;
+    }
+}
+
+void biker_logic_mecanim::bikerComeback() {
+    const controlHub* hub = outsideControls.get();
+    if (!hub) return;
+    const float dt = engine().time().deltaTime;
+    if (hub->Horizontal == 0.0f && hub->HorizontalMassShift == 0.0f) {
+        if (bikerLeanAngle > 0.0f) {
+            bikerLeanAngle -= 6.0f * dt;
+            setLean();
+        }
+        if (bikerLeanAngle < 0.0f) {
+            bikerLeanAngle += 6.0f * dt;
+            setLean();
+        }
+    }
+    if (hub->Vertical == 0.0f && hub->VerticalMassShift == 0.0f) {
+        if (bikerMoveAlong > 0.0f) {
+            bikerMoveAlong -= 2.0f * dt;
+            setMoveAlong();
+        }
+        if (bikerMoveAlong < 0.0f) {
+            bikerMoveAlong += 2.0f * dt;
+            setMoveAlong();
+        }
+    }
+}
+
+void biker_logic_mecanim::onAnimatorIK(int) {
+    engine::Animator* a = myAnimator.get();
+    if (!a) return;
+    auto drive = [a](engine::AvatarIKGoal goal, const Object* target, float weight) {
+        if (!target) return;
+        a->setIKPositionWeight(goal, weight);
+        a->setIKRotationWeight(goal, weight);
+        a->setIKPosition(goal, target->transform().position());
+        a->setIKRotation(goal, target->transform().rotation());
+    };
+    drive(engine::AvatarIKGoal::RightHand, IK_rightHandTarget.get(), static_cast<float>(IK_rightWeight));
+    drive(engine::AvatarIKGoal::LeftHand, IK_leftHandTarget.get(), static_cast<float>(IK_leftWeight));
+    drive(engine::AvatarIKGoal::RightFoot, IK_rightLegTarget.get(), IK_rightLegWeight);
+    drive(engine::AvatarIKGoal::LeftFoot, IK_leftLegTarget.get(), static_cast<float>(IK_leftLegWeight));
+    if (const Object* look = lookPoint.get()) {
+        a->setLookAtPosition(look->transform().position());
+        a->setLookAtWeight(0.35f);
+    }
+}
+
+void biker_logic_mecanim::createRagDoll() {
+    if (ragdollLaunched) return;
+    // The rider's pose, bone by bone; a bone the figure lacks is left as the rag doll has it.
+    std::array<engine::Quat, kBones.size()> pose;
+    std::array<bool, kBones.size()> found{};
+    for (size_t i = 0; i < kBones.size(); ++i)
+        if (const engine::Transform* bone = transform().find(kBones[i])) {
+            pose[i] = bone->localRotation();
+            found[i] = true;
+        }
+    if (engine::Transform* remy = transform().find("remy")) remy->object().setActive(false);
+    Object* doll = ragDoll.empty() ? nullptr : engine().instantiate(ragDoll, transform().position(), transform().rotation());
+    if (doll) {
+        for (size_t i = 0; i < kBones.size(); ++i)
+            if (engine::Transform* bone = doll->transform().find(kBones[i]); bone && found[i]) bone->setLocalRotation(pose[i]);
+        launchWithTheRider(*doll);
+    }
+    ragdollLaunched = true;
+    Object* bike = bikeRideOn.get();
+    if (bike && bike->name().find("bike") != std::string::npos && Constants::hurdle) {
+        if (bicycle_code* code = bikeStatusCrashed.get()) code->crashed = true;
+        if (engine::Rigidbody* rb = bikeBody()) rb->setCenterOfMass(Vec3(0.0f, -0.2f, 0.0f));
+    }
+}
+
+// Every limb of the rag doll starts with the velocity its place had on the bike, so the rider
+// flies on with the bike's momentum instead of dropping where it sat. The rag doll does not
+// meet the bike it fell from: it starts astride the frame.
+void biker_logic_mecanim::launchWithTheRider(Object& doll) {
+    engine::Rigidbody* bike = bikeBody();
+    if (!bike) return;
+    const Vec3 centre = bike->worldCenterOfMass();
+    std::vector<engine::Rigidbody*> limbs;
+    doll.getComponentsInChildren(limbs);
+    for (engine::Rigidbody* limb : limbs) {
+        const Vec3 at = limb->transform().position();
+        limb->setVelocity(riderVelocity_ + glm::cross(riderSpin_, at - centre));
+        limb->setAngularVelocity(riderSpin_);
+        engine().physics().ignoreCollision(*limb, *bike);
+    }
+}
 
 void biker_logic_mecanim::PlayA(const std::string& stunt) {
     engine::Animator* animator = myAnimator.get();
@@ -12,10 +291,6 @@ void biker_logic_mecanim::PlayA(const std::string& stunt) {
     if (stunt == "manual") animator->setTrigger("manual");
     if (stunt == "backflip360") animator->setTrigger("backflip360");
     if (stunt == "rightflip180") animator->setTrigger("rightflip180");
-}
-
-ENGINE_REGISTER(biker_logic_mecanim, "biker_logic_mecanim") {
-    t.op("PlayA", &biker_logic_mecanim::PlayA);
 }
 
 } // namespace game
