@@ -280,7 +280,11 @@ void PhysicsWorldImpl::addBodyToWorld(BodySlot& b) {
     body.setCollisionFlags(flags);
     updateMassProperties(b);
     body.setActivationState(DISABLE_DEACTIVATION);
-    world().addRigidBody(&body, b.kinematic ? kGroupKinematic : kGroupDynamic, b.kinematic ? kMaskKinematic : kMaskDynamic);
+    b.detects = rb.detectCollisions;
+    if (b.detects)
+        world().addRigidBody(&body, b.kinematic ? kGroupKinematic : kGroupDynamic, b.kinematic ? kMaskKinematic : kMaskDynamic);
+    else
+        world().addRigidBody(&body, 0, 0);
     // Bullet's own damping stays off: drag is ours.
     body.setDamping(0, 0);
     body.setSleepingThresholds(0, 0);

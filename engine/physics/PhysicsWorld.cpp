@@ -89,7 +89,7 @@ void PhysicsWorldImpl::syncFromScene() {
         BodySlot& b = *bp;
         Rigidbody& rb = *b.rb;
         btRigidBody& body = *b.body;
-        if (rb.isKinematic() != b.kinematic) {
+        if (rb.isKinematic() != b.kinematic || rb.detectCollisions != b.detects) {
             world().removeRigidBody(&body);
             addBodyToWorld(b);
         }

@@ -72,6 +72,7 @@ struct BodySlot {
     Pose previous, current;            // object placement after the last two steps
     unsigned stamp = ~0u;              // transform change count after our own last write
     bool kinematic = false;
+    bool detects = true;               // detectCollisions as the body was added
     int depth = 0;                     // ancestors of its object, at the last write-back
     // Velocities going into the current sub-step: a collision reports the speed of the impact,
     // not what is left after the contact took it away.

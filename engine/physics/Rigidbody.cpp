@@ -19,6 +19,7 @@ ENGINE_REGISTER(Rigidbody, "Rigidbody") {
         .property("isKinematic", &Rigidbody::setKinematic)
         .field("interpolate", &Rigidbody::interpolate)
         .field("freezeRotation", &Rigidbody::freezeRotation)
+        .field("detectCollisions", &Rigidbody::detectCollisions)
         .property("centerOfMass", &Rigidbody::setCenterOfMass)
         .property("inertiaTensor", &Rigidbody::setInertiaTensor);
 }

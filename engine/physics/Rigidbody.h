@@ -34,6 +34,9 @@ public:
     bool interpolate = false;
     // Keeps the body from turning (props that should only slide or fall).
     bool freezeRotation = false;
+    // Off: the body meets nothing and no cast finds it; it moves only by forces, gravity and
+    // its joints (a hidden sway weight hung on a bike). Its colliders still give its inertia.
+    bool detectCollisions = true;
 
     bool isKinematic() const { return kinematic_; }
     void setKinematic(bool on);
