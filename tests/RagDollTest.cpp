@@ -27,18 +27,14 @@ std::string readFile(const std::filesystem::path& p) {
     return text.str();
 }
 
-// The rag doll on the first course, thrown forward at `kmh` from riding height in the riding
-// crouch (thighs forward, knees bent, arms reaching for the bar).
+// The rag doll on the first course, thrown forward at `kmh` in the riding pose, from where the
+// rider sits on the first bike.
 struct Fall {
     explicit Fall(float kmh) {
         engine.content().setBase(testing_support::gameContent());
         engine.openEmptyScene(1);
         engine.instantiate("Levels/Level01");
-        doll = engine.instantiate("Characters/char_ragDoll", Vec3(0, 0.95f, -11), engine::Quat(1, 0, 0, 0));
-        const std::pair<int, Vec3> riding[] = {{1, {35, 0, 0}}, {3, {-70, 0, 8}}, {5, {-70, 0, -8}}, {4, {-20, 0, 0}}, {6, {-20, 0, 0}},
-                                               {7, {-80, 0, 0}}, {8, {95, 0, 0}}, {9, {-40, 0, 0}}, {10, {60, 0, 0}}};
-        for (const auto& [bone, euler] : riding)
-            doll->transform().find(game::biker_logic_mecanim::kBones[bone])->setLocalEulerAngles(euler);
+        doll = engine.instantiate("Characters/char_ragDoll", Vec3(0, 0.02f, -11), engine::Quat(1, 0, 0, 0));
         doll->getComponentsInChildren(bodies);
         doll->getComponentsInChildren(joints);
         for (engine::Rigidbody* b : bodies) b->setVelocity(Vec3(0, 0, kmh / 3.6f));
@@ -68,7 +64,25 @@ struct Fall {
 
 TEST(RagDoll, TheCommittedTemplateIsWhatTheGeneratorWrites) {
     const auto file = testing_support::gameContent() / "Resources" / "Characters" / "char_ragDoll.json";
-    EXPECT_TRUE(readFile(file) == ragdoll::text()) << file << " is not what the generator writes: run build_ragdoll";
+    EXPECT_TRUE(readFile(file) == ragdoll::text(testing_support::gameContent())) << file << " is not what the generator writes: run build_ragdoll";
+}
+
+TEST(RagDoll, StandsOnTheRidersSkeletonInTheRidersPose) {
+    engine::Engine engine;
+    engine.content().setBase(testing_support::gameContent());
+    engine.openEmptyScene(1);
+    engine::Object* doll = engine.instantiate("Characters/char_ragDoll");
+    engine::Object* rider = engine.instantiate("Characters/char_anim");
+    ASSERT_TRUE(doll && rider);
+    for (const char* path : game::biker_logic_mecanim::kBones) {
+        SCOPED_TRACE(path);
+        const engine::Transform* a = doll->transform().find(path);
+        const engine::Transform* b = rider->transform().find(path);
+        ASSERT_TRUE(a && b);
+        testing_support::expectNearVec3(a->localPosition(), b->localPosition(), 1e-5f);
+        testing_support::expectNearVec3(a->position(), b->position(), 1e-4f);
+        EXPECT_GT(std::abs(glm::dot(a->localRotation(), b->localRotation())), 0.99999f);
+    }
 }
 
 TEST(RagDoll, HasTheRidersElevenBonesEachABodyJoinedAsABodyIs) {

@@ -1,5 +1,7 @@
 // Writes the rider's rag doll, content/Resources/Characters/char_ragDoll.json (or the file
-// given), from the tables in ragdoll/RagDoll.h: run it again and the same file comes out.
+// given), from the tables in ragdoll/RagDoll.h on the rider's skeleton and riding pose (read
+// from Characters/char_anim, which tools/build_rider writes: run that first when the rider
+// changes). Run it again and the same file comes out.
 //   build_ragdoll [OUTPUT_FILE]
 #include <cstdio>
 #include <filesystem>
@@ -15,9 +17,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: build_ragdoll [OUTPUT_FILE]   (default %s)\n", file.c_str());
         return 2;
     }
+    std::string text;
+    try {
+        text = ragdoll::text(PEDALRUSH_SOURCE_CONTENT);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "build_ragdoll: %s\n", e.what());
+        return 1;
+    }
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
-    out << ragdoll::text();
+    out << text;
     if (!out) {
         std::fprintf(stderr, "build_ragdoll: cannot write %s\n", file.c_str());
         return 1;

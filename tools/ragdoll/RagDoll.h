@@ -1,16 +1,21 @@
 #pragma once
-// The rag doll "char_ragDoll" that the rider becomes at a crash: the rider's eleven bones at the
-// same paths and places as on the animated figure, each a rigid body with a capsule, joined by
-// cone-twist joints (spine, neck, shoulders, hips) and hinges (elbows, knees) with the limits a
-// body has, and dressed like the rider: jersey, skin, tights, shoes and helmet.
+// The rag doll "char_ragDoll" that the rider becomes at a crash: the rider's skeleton (the
+// bones, offsets and riding pose of "Characters/char_anim", tools/rider), with a rigid body on
+// each of the eleven bones the crash hands over, joined by cone-twist joints (spine, neck,
+// shoulders, hips) and hinges (elbows, knees) with the limits a body has, and dressed like the
+// rider: jersey, skin, dark shorts and shoes, helmet.
 //
-// The rag doll's rest pose is a crouch half way between standing and riding, because every
-// joint limit counts from it; the crash then turns each bone to the rider's pose.
+// Its rest pose is the rider's riding pose as the figure's template holds it: every joint limit
+// counts from there, so the pose the crash hands over starts inside the limits, and the limits
+// reach from a straight body to a curled one. Each joint turns at its bone's origin, where the
+// crash turns the bone, so the pose handed over keeps every joint whole.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../courses/Node.h"
+#include "../rider/RiderFigure.h"
 #include "engine/core/Math.h"
 
 namespace ragdoll {
@@ -18,231 +23,241 @@ namespace ragdoll {
 using courses::Json;
 using courses::Node;
 using courses::Rgb;
+using engine::Quat;
+using engine::Vec3;
 
-// The rider's skeleton: bone offsets from their parents in the figure's standing pose (metres;
-// +x right, +y up, +z forward), which the animated rider shares. Hips sit at the rider's root.
-struct Bone {
-    const char* name;   // without the "mixamorig:" prefix
-    const char* parent; // "" for the root's own child
-    engine::Vec3 offset;
-};
-
-inline const std::vector<Bone>& skeleton() {
-    static const std::vector<Bone> bones = {
-        {"Hips", "", {0, 0, 0}},
-        {"Spine", "Hips", {0, 0.10f, 0}},
-        {"Spine1", "Spine", {0, 0.12f, 0}},
-        {"Spine2", "Spine1", {0, 0.13f, 0}},
-        {"Neck", "Spine2", {0, 0.17f, 0}},
-        {"Head", "Neck", {0, 0.09f, 0.01f}},
-        {"LeftShoulder", "Spine2", {-0.06f, 0.12f, 0}},
-        {"LeftArm", "LeftShoulder", {-0.12f, 0, 0}},
-        {"LeftForeArm", "LeftArm", {0, -0.28f, 0}},
-        {"RightShoulder", "Spine2", {0.06f, 0.12f, 0}},
-        {"RightArm", "RightShoulder", {0.12f, 0, 0}},
-        {"RightForeArm", "RightArm", {0, -0.28f, 0}},
-        {"LeftUpLeg", "Hips", {-0.09f, -0.06f, 0}},
-        {"LeftLeg", "LeftUpLeg", {0, -0.42f, 0}},
-        {"RightUpLeg", "Hips", {0.09f, -0.06f, 0}},
-        {"RightLeg", "RightUpLeg", {0, -0.42f, 0}},
-    };
-    return bones;
-}
-
-// Where the limbs end beyond their last bone, in that bone's frame.
-inline constexpr engine::Vec3 kForeArmToHand{0, -0.26f, 0}; // wrist and hand
-inline constexpr engine::Vec3 kLegToAnkle{0, -0.42f, 0};
-inline constexpr float kHeadHeight = 0.22f;
-
-// The crouch the joints count from, local Euler degrees (x: a positive turn tips a bone's +y
-// forward, so legs and arms reach forward with negative angles and knees bend back positive).
-inline engine::Vec3 restTurn(const std::string& bone) {
-    if (bone == "Spine2") return {20, 0, 0};
-    if (bone == "LeftUpLeg" || bone == "RightUpLeg") return {-50, 0, 0};
-    if (bone == "LeftLeg" || bone == "RightLeg") return {60, 0, 0};
-    if (bone == "LeftArm" || bone == "RightArm") return {-50, 0, 0};
-    if (bone == "LeftForeArm" || bone == "RightForeArm") return {-30, 0, 0};
-    return {0, 0, 0};
-}
-
-// One rigid limb of the doll: its mass, capsule and how it hangs on its parent limb.
+// One rigid limb: its mass, its capsule (ends given as bones or points of the rider's figure),
+// and how it hangs on its parent limb.
+enum class Kind { Free, Cone, Hinge };
 struct Limb {
-    const char* bone;
-    const char* connectedTo;    // bone whose body it is joined to; "" for the free hips
+    int bone;         // rider::Bone
+    int connectedTo;  // the bone whose body it hangs on
     float mass;
     float radius;
-    engine::Vec3 from, to;      // capsule axis ends in the bone's standing frame
-    const char* joint;          // "ConeTwistJoint", "HingeJoint" or ""
-    // Where the joint turns: the origin of this bone, which is the bone itself everywhere: the
-    // crash turns each bone about its origin, and a joint turning elsewhere would be torn.
-    const char* anchorBone;
-    // Cone-twist: twist, swing about the side axis (bending forward and back), swing about the
-    // third axis (to the side). Hinge: the bend about the side axis, from the rest pose.
+    Kind kind;
+    // Cone: twist either way, swing about the side axis (forward and back), swing to the side.
+    // Hinge: how far the joint bends at most, straight counted as 0.
     float twist, swingForward, swingSide;
-    float lower, upper;
+    float fullBend;
 };
 
 inline const std::vector<Limb>& limbs() {
+    using namespace rider;
     static const std::vector<Limb> all = {
-        {"Hips", "", 11, 0.11f, {-0.07f, -0.01f, 0}, {0.07f, -0.01f, 0}, "", "", 0, 0, 0, 0, 0},
-        {"Spine2", "Hips", 20, 0.14f, {0, -0.2f, 0.01f}, {0, 0.12f, 0}, "ConeTwistJoint", "Spine2", 25, 35, 25, 0, 0},
-        {"Head", "Spine2", 5, 0.1f, {0, 0.09f, 0.01f}, {0, 0.1f, 0.01f}, "ConeTwistJoint", "Head", 45, 35, 30, 0, 0},
-        {"LeftArm", "Spine2", 2.5f, 0.05f, {0, -0.04f, 0}, {0, -0.24f, 0}, "ConeTwistJoint", "LeftArm", 40, 80, 60, 0, 0},
-        {"LeftForeArm", "LeftArm", 2, 0.045f, {0, -0.04f, 0}, {0, -0.22f, 0}, "HingeJoint", "LeftForeArm", 0, 0, 0, -115, 30},
-        {"RightArm", "Spine2", 2.5f, 0.05f, {0, -0.04f, 0}, {0, -0.24f, 0}, "ConeTwistJoint", "RightArm", 40, 80, 60, 0, 0},
-        {"RightForeArm", "RightArm", 2, 0.045f, {0, -0.04f, 0}, {0, -0.22f, 0}, "HingeJoint", "RightForeArm", 0, 0, 0, -115, 30},
-        {"LeftUpLeg", "Hips", 8, 0.075f, {0, -0.07f, 0}, {0, -0.35f, 0}, "ConeTwistJoint", "LeftUpLeg", 25, 65, 35, 0, 0},
-        {"LeftLeg", "LeftUpLeg", 5, 0.055f, {0, -0.06f, 0}, {0, -0.38f, 0}, "HingeJoint", "LeftLeg", 0, 0, 0, -60, 90},
-        {"RightUpLeg", "Hips", 8, 0.075f, {0, -0.07f, 0}, {0, -0.35f, 0}, "ConeTwistJoint", "RightUpLeg", 25, 65, 35, 0, 0},
-        {"RightLeg", "RightUpLeg", 5, 0.055f, {0, -0.06f, 0}, {0, -0.38f, 0}, "HingeJoint", "RightLeg", 0, 0, 0, -60, 90},
+        {Hips, -1, 11, 0.12f, Kind::Free, 0, 0, 0, 0},
+        {Spine2, Hips, 20, 0.14f, Kind::Cone, 30, 40, 30, 0},
+        {Head, Spine2, 5, 0.11f, Kind::Cone, 50, 45, 35, 0},
+        {LeftArm, Spine2, 2.5f, 0.055f, Kind::Cone, 60, 90, 70, 0},
+        {LeftForeArm, LeftArm, 2, 0.045f, Kind::Hinge, 0, 0, 0, 145},
+        {RightArm, Spine2, 2.5f, 0.055f, Kind::Cone, 60, 90, 70, 0},
+        {RightForeArm, RightArm, 2, 0.045f, Kind::Hinge, 0, 0, 0, 145},
+        {LeftUpLeg, Hips, 8, 0.08f, Kind::Cone, 30, 80, 40, 0},
+        {LeftLeg, LeftUpLeg, 5, 0.055f, Kind::Hinge, 0, 0, 0, 150},
+        {RightUpLeg, Hips, 8, 0.08f, Kind::Cone, 30, 80, 40, 0},
+        {RightLeg, RightUpLeg, 5, 0.055f, Kind::Hinge, 0, 0, 0, 150},
     };
     return all;
 }
 
-// The looks the animated rider has; the jersey is the garage's shared material.
+// The looks of the animated rider; the jersey is the garage's shared material.
 inline const char* kJersey = "Materials/rider";
-inline constexpr Rgb kSkin{0.93, 0.76, 0.62};
-inline constexpr Rgb kTights{0.14, 0.14, 0.17};
-inline constexpr Rgb kShoe{0.08, 0.08, 0.09};
-inline constexpr Rgb kHelmet{0.95, 0.78, 0.1};
+inline const char* kSkin = "Materials/rider_skin";
+inline const char* kDark = "Materials/rider_dark";
+inline const char* kHelmet = "Materials/rider_helmet";
 
-inline std::string prefixed(const std::string& bone) { return "mixamorig:" + bone; }
-
-// The path of a bone below the rag doll's root, "root/mixamorig:Hips/...".
-inline std::string bonePath(const std::string& bone) {
-    std::string path;
-    for (std::string b = bone; !b.empty();) {
-        path = "/" + prefixed(b) + path;
-        for (const Bone& x : skeleton())
-            if (x.name == b) {
-                b = x.parent;
-                break;
+// The rider's template, read for its riding pose: the local turn of every bone.
+class Rest {
+public:
+    explicit Rest(const std::filesystem::path& content) {
+        const nlohmann::json figure = rider::readJson(content / "Resources" / "Characters" / "char_anim.json");
+        turns_.assign(rider::BoneCount, Quat(1, 0, 0, 0));
+        for (int b = 0; b < rider::BoneCount; ++b) {
+            const nlohmann::json* node = &figure;
+            std::string path = rider::bonePath(b);
+            for (size_t from = 0; node && from <= path.size();) {
+                const size_t slash = std::min(path.find('/', from), path.size());
+                node = rider::childNamed(*node, path.substr(from, slash - from));
+                from = slash + 1;
             }
+            if (!node) throw std::runtime_error("char_anim.json: no bone " + path);
+            turns_[static_cast<size_t>(b)] = engine::eulerToQuat(rider::jsonVec(*node, "rotation"));
+            rotations_.push_back(rider::jsonVec(*node, "rotation"));
+        }
+        // Placements in the figure's frame.
+        world_.resize(rider::BoneCount);
+        for (int b = 0; b < rider::BoneCount; ++b) {
+            const rider::BoneDef& d = rider::skeleton()[static_cast<size_t>(b)];
+            const Quat turn = turns_[static_cast<size_t>(b)];
+            if (d.parent < 0) world_[static_cast<size_t>(b)] = {d.offset, turn};
+            else {
+                const Placement& p = world_[static_cast<size_t>(d.parent)];
+                world_[static_cast<size_t>(b)] = {p.position + p.rotation * d.offset, p.rotation * turn};
+            }
+        }
     }
-    return "root" + path;
-}
+    struct Placement {
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+    };
+    const Placement& at(int bone) const { return world_[static_cast<size_t>(bone)]; }
+    const Vec3& euler(int bone) const { return rotations_[static_cast<size_t>(bone)]; }
+    // A point of the figure (its frame) in a bone's own frame.
+    Vec3 inBone(int bone, const Vec3& figurePoint) const {
+        const Placement& p = at(bone);
+        return glm::inverse(p.rotation) * (figurePoint - p.position);
+    }
+    Vec3 directionInBone(int bone, const Vec3& figureDirection) const { return glm::inverse(at(bone).rotation) * figureDirection; }
 
-inline const Bone& boneNamed(const std::string& name) {
-    for (const Bone& b : skeleton())
-        if (name == b.name) return b;
-    static const Bone none{"", "", {0, 0, 0}};
-    return none;
-}
-
-// A bone's placement in the doll's root frame in the rest pose.
-struct Placement {
-    engine::Vec3 position{0.0f};
-    engine::Quat rotation{1, 0, 0, 0};
+private:
+    std::vector<Quat> turns_;
+    std::vector<Vec3> rotations_;
+    std::vector<Placement> world_;
 };
-inline Placement restPlacement(const std::string& bone) {
-    const Bone& b = boneNamed(bone);
-    const Placement parent = b.parent[0] ? restPlacement(b.parent) : Placement{};
-    return {parent.position + parent.rotation * b.offset, parent.rotation * engine::eulerToQuat(restTurn(bone))};
+
+// The capsule ends of a limb in the figure's frame (rest pose).
+inline std::pair<Vec3, Vec3> capsuleEnds(const Rest& r, int bone) {
+    using namespace rider;
+    auto p = [&](int b) { return r.at(b).position; };
+    switch (bone) {
+    case Hips: {
+        const Vec3 side = r.at(Hips).rotation * Vec3(0.08f, -0.04f, 0);
+        const Vec3 other = r.at(Hips).rotation * Vec3(-0.08f, -0.04f, 0);
+        return {p(Hips) + other, p(Hips) + side};
+    }
+    case Spine2: return {p(Spine) + (p(Spine1) - p(Spine)) * 0.5f, p(Neck)};
+    case Head: {
+        const Vec3 up = r.at(Head).rotation * Vec3(0, 1, 0);
+        return {p(Head) + up * 0.1f, p(Head) + up * 0.12f};
+    }
+    case LeftArm: return {p(LeftArm), p(LeftForeArm)};
+    case RightArm: return {p(RightArm), p(RightForeArm)};
+    case LeftForeArm: return {p(LeftForeArm), p(LeftHand)};
+    case RightForeArm: return {p(RightForeArm), p(RightHand)};
+    case LeftUpLeg: return {p(LeftUpLeg), p(LeftLeg)};
+    case RightUpLeg: return {p(RightUpLeg), p(RightLeg)};
+    case LeftLeg: return {p(LeftLeg), p(LeftFoot) + r.at(LeftFoot).rotation * rider::kAnkle};
+    default: return {p(RightLeg), p(RightFoot) + r.at(RightFoot).rotation * rider::kAnkle};
+    }
 }
 
 // A rotation that takes +y to the direction d.
-inline engine::Quat alongY(const engine::Vec3& d) {
-    return glm::rotation(engine::Vec3(0, 1, 0), glm::normalize(d));
-}
-inline engine::Vec3 eulerOf(const engine::Quat& q) {
-    engine::Vec3 e = engine::quatToEuler(q);
+inline Quat alongY(const Vec3& d) { return glm::rotation(Vec3(0, 1, 0), glm::normalize(d)); }
+inline Vec3 signedEuler(const Quat& q) {
+    Vec3 e = engine::quatToEuler(q);
     for (int i = 0; i < 3; ++i)
         if (e[i] > 180.0f) e[i] -= 360.0f;
     return e;
 }
+inline Json vec(const Vec3& v) { return courses::vec3(v.x, v.y, v.z); }
+inline Json num(double v) { return courses::number(std::round(v * 10.0) / 10.0); }
 
-// The capsule of a limb: a collider object along the limb, with the mesh that shows it.
-inline Node limbShape(const Limb& l, const char* mesh, Rgb colour, const char* material) {
-    const engine::Vec3 mid = (l.from + l.to) * 0.5f;
-    const float length = glm::length(l.to - l.from) + 2.0f * l.radius;
-    const engine::Vec3 e = eulerOf(alongY(l.to - l.from));
-    Node shape(std::string(l.bone) + "_capsule");
+// The capsule of a limb: a collider along it with the mesh that shows it, in the bone's frame.
+inline Node shapeNode(const std::string& name, const Vec3& from, const Vec3& to, float radius, const char* mesh,
+                      const char* material) {
+    const Vec3 mid = (from + to) * 0.5f;
+    const float length = glm::length(to - from) + 2.0f * radius;
+    const Vec3 e = signedEuler(alongY(to - from));
+    Node shape(name);
     shape.at(mid.x, mid.y, mid.z).rotation(e.x, e.y, e.z);
-    shape.component(Json{{"type", "CapsuleCollider"}, {"radius", courses::number(l.radius)}, {"height", courses::number(length)}, {"direction", 1}, {"friction", 0.8}});
+    shape.component(Json{{"type", "CapsuleCollider"}, {"radius", courses::number(radius)}, {"height", courses::number(length)},
+                         {"direction", 1}, {"friction", 0.8}});
     Node look("look");
     // The primitives: a capsule 1 wide and 2 long, a sphere 1 across.
     const bool ball = std::string(mesh) == "sphere";
-    look.scale(2 * l.radius, ball ? length : length / 2, 2 * l.radius);
-    Json renderer{{"type", "MeshRenderer"}, {"mesh", mesh}};
-    if (material) renderer["material"] = material;
-    else renderer["color"] = courses::colour(colour);
-    look.component(renderer);
+    look.scale(2 * radius, ball ? length : length / 2, 2 * radius);
+    look.component(Json{{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", material}});
     shape.child(look);
     return shape;
 }
 
-inline Node limbNode(const Limb& l) {
-    const std::string bone = l.bone;
-    Node n(prefixed(bone));
-    Json body{{"type", "Rigidbody"}, {"mass", courses::number(l.mass)}, {"drag", 0.1}, {"angularDrag", 2}};
-    // The centre of mass in the middle of the capsule.
-    const engine::Vec3 mid = (l.from + l.to) * 0.5f;
-    body["centerOfMass"] = courses::vec3(mid.x, mid.y, mid.z);
+inline const Limb* limbOf(int bone) {
+    for (const Limb& l : limbs())
+        if (l.bone == bone) return &l;
+    return nullptr;
+}
+
+inline Node limbNode(const Rest& r, const Limb& l, Node n) {
+    using namespace rider;
+    const int b = l.bone;
+    const auto [fromFig, toFig] = capsuleEnds(r, b);
+    const Vec3 from = r.inBone(b, fromFig), to = r.inBone(b, toFig);
+    Json body{{"type", "Rigidbody"}, {"mass", courses::number(l.mass)}, {"drag", 0.1}, {"angularDrag", 2},
+              {"centerOfMass", vec((from + to) * 0.5f)}};
     n.component(body);
-    if (l.joint[0]) {
-        // The joint turns at its anchor bone's origin, in this bone's own frame.
-        const Placement self = restPlacement(bone), at = restPlacement(l.anchorBone);
-        const engine::Vec3 anchor = glm::inverse(self.rotation) * (at.position - self.position);
-        Json j{{"type", l.joint}, {"connectedBody", Json{{"ref", bonePath(l.connectedTo)}, {"component", "Rigidbody"}}},
-               {"anchor", courses::vec3(anchor.x, anchor.y, anchor.z)}};
-        const bool hinge = std::string(l.joint) == "HingeJoint";
-        if (hinge) {
-            j["axis"] = courses::vec3(1, 0, 0);
-            j["lowerLimit"] = courses::number(l.lower);
-            j["upperLimit"] = courses::number(l.upper);
-        } else {
-            // Twist along the limb, swing forward about the side axis.
-            const engine::Vec3 along = glm::normalize(l.to - l.from);
-            j["axis"] = courses::vec3(along.x, along.y, along.z);
-            j["swingAxis"] = courses::vec3(1, 0, 0);
-            j["twistLimit"] = courses::number(l.twist);
-            j["swing1Limit"] = courses::number(l.swingForward);
-            j["swing2Limit"] = courses::number(l.swingSide);
-        }
-        n.component(j);
+    const std::string connected = l.connectedTo >= 0 ? bonePath(l.connectedTo) : std::string();
+    const Vec3 along = glm::normalize(toFig - fromFig);
+    if (l.kind == Kind::Cone) {
+        // Twist along the limb, swing forward and back about the figure's side axis.
+        n.component(Json{{"type", "ConeTwistJoint"}, {"connectedBody", Json{{"ref", connected}, {"component", "Rigidbody"}}},
+                         {"anchor", vec(Vec3(0.0f))}, {"axis", vec(r.directionInBone(b, along))},
+                         {"swingAxis", vec(r.directionInBone(b, Vec3(1, 0, 0)))}, {"twistLimit", num(l.twist)},
+                         {"swing1Limit", num(l.swingForward)}, {"swing2Limit", num(l.swingSide)}});
+    } else if (l.kind == Kind::Hinge) {
+        // The bend of the riding pose, about the axis square to both halves of the limb: from
+        // straight (the bend undone) to fully bent.
+        const auto [parentFrom, parentTo] = capsuleEnds(r, l.connectedTo);
+        const Vec3 upper = glm::normalize(parentTo - parentFrom);
+        Vec3 axis = glm::cross(upper, along);
+        const float bend = std::acos(std::clamp(glm::dot(upper, along), -1.0f, 1.0f)) * engine::kRadToDeg;
+        if (glm::length(axis) < 1e-3f) axis = Vec3(1, 0, 0);
+        n.component(Json{{"type", "HingeJoint"}, {"connectedBody", Json{{"ref", connected}, {"component", "Rigidbody"}}},
+                         {"anchor", vec(Vec3(0.0f))}, {"axis", vec(r.directionInBone(b, glm::normalize(axis)))},
+                         {"lowerLimit", num(-bend)}, {"upperLimit", num(l.fullBend - bend)}});
     }
     // Dressed as the rider.
-    if (bone == "Hips" || bone == "Spine2") n.child(limbShape(l, "capsule", {}, kJersey));
-    else if (bone == "Head") {
-        n.child(limbShape(l, "sphere", kSkin, nullptr));
-        n.child(courses::part("helmet", "sphere", kHelmet, 0, 0.14, 0.0, 0.24, 0.17, 0.29));
-    } else if (bone.find("ForeArm") != std::string::npos) n.child(limbShape(l, "capsule", kSkin, nullptr));
-    else if (bone.find("Arm") != std::string::npos) n.child(limbShape(l, "capsule", {}, kJersey));
-    else if (bone.find("UpLeg") != std::string::npos) n.child(limbShape(l, "capsule", {}, kJersey));
-    else {
-        n.child(limbShape(l, "capsule", kTights, nullptr));
-        // The shoe, part of the shin's body.
+    const std::string own = rider::skeleton()[static_cast<size_t>(b)].name;
+    const std::string shape = own.substr(own.find(':') + 1) + "_capsule";
+    switch (b) {
+    case Hips: n.child(shapeNode(shape, from, to, l.radius, "capsule", kDark)); break;
+    case Spine2: n.child(shapeNode(shape, from, to, l.radius, "capsule", kJersey)); break;
+    case Head:
+        n.child(shapeNode(shape, from, to, l.radius, "sphere", kSkin));
+        n.child(courses::Node("helmet").at(0, 0.15, -0.01).scale(0.25, 0.18, 0.3).component(
+            Json{{"type", "MeshRenderer"}, {"mesh", "sphere"}, {"material", kHelmet}}));
+        break;
+    case LeftArm: case RightArm: n.child(shapeNode(shape, from, to, l.radius, "capsule", kJersey)); break;
+    case LeftForeArm: case RightForeArm: n.child(shapeNode(shape, from, to, l.radius, "capsule", kSkin)); break;
+    case LeftUpLeg: case RightUpLeg: n.child(shapeNode(shape, from, to, l.radius, "capsule", kDark)); break;
+    default: {
+        n.child(shapeNode(shape, from, to, l.radius, "capsule", kSkin));
+        // The shoe, part of the shin's body: from the heel to the toes round the foot bone.
+        const int foot = b == LeftLeg ? LeftFoot : RightFoot;
+        const Rest::Placement& f = r.at(foot);
+        const Vec3 centre = r.inBone(b, f.position + f.rotation * Vec3(0, 0.03f, -0.04f));
+        const Vec3 e = signedEuler(glm::inverse(r.at(b).rotation) * f.rotation);
         Node shoe("shoe");
-        shoe.at(kLegToAnkle.x, kLegToAnkle.y - 0.01, kLegToAnkle.z + 0.06);
-        shoe.component(Json{{"type", "BoxCollider"}, {"size", courses::vec3(0.09, 0.07, 0.24)}, {"friction", 0.8}});
-        shoe.child(courses::part("look", "box", kShoe, 0, 0, 0, 0.09, 0.07, 0.24));
+        shoe.at(centre.x, centre.y, centre.z).rotation(e.x, e.y, e.z);
+        shoe.component(Json{{"type", "BoxCollider"}, {"size", courses::vec3(0.1, 0.08, 0.28)}, {"friction", 0.8}});
+        shoe.child(courses::Node("look").scale(0.1, 0.08, 0.28).component(Json{{"type", "MeshRenderer"}, {"mesh", "box"}, {"material", kDark}}));
         n.child(shoe);
+    }
     }
     return n;
 }
 
-inline Node buildBone(const std::string& bone) {
-    const Bone& b = boneNamed(bone);
-    const Limb* limb = nullptr;
-    for (const Limb& l : limbs())
-        if (bone == l.bone) limb = &l;
-    Node n = limb ? limbNode(*limb) : Node(prefixed(bone));
-    n.at(b.offset.x, b.offset.y, b.offset.z);
-    const engine::Vec3 turn = restTurn(bone);
-    if (turn != engine::Vec3(0.0f)) n.rotation(turn.x, turn.y, turn.z);
-    for (const Bone& c : skeleton())
-        if (bone == c.parent) n.child(buildBone(c.name));
+
+inline Node buildBone(const Rest& r, int bone) {
+    const rider::BoneDef& d = rider::skeleton()[static_cast<size_t>(bone)];
+    Node n(d.name);
+    n.at(d.offset.x, d.offset.y, d.offset.z);
+    const Vec3 e = r.euler(bone);
+    if (bone != rider::Root && e != Vec3(0.0f)) n.rotation(e.x, e.y, e.z);
+    if (const Limb* l = limbOf(bone)) n = limbNode(r, *l, n);
+    for (int c = 0; c < rider::BoneCount; ++c)
+        // The hands and feet are the forearms' and shins' own ends here.
+        if (rider::skeleton()[static_cast<size_t>(c)].parent == bone && c != rider::LeftHand && c != rider::RightHand &&
+            c != rider::LeftFoot && c != rider::RightFoot)
+            n.child(buildBone(r, c));
     return n;
 }
 
-inline Node build() {
-    Node root("char_ragDoll");
-    Node bones("root");
-    bones.child(buildBone("Hips"));
-    root.child(bones);
-    return root;
+inline Node build(const std::filesystem::path& content) {
+    const Rest rest(content);
+    Node doll("char_ragDoll");
+    doll.child(buildBone(rest, rider::Root));
+    return doll;
 }
 
-inline std::string text() { return courses::toText(build()); }
+inline std::string text(const std::filesystem::path& content) { return courses::toText(build(content)); }
 
 } // namespace ragdoll
