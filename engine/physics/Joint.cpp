@@ -36,7 +36,10 @@ ENGINE_REGISTER(HingeJoint, "HingeJoint") {
 
 ENGINE_REGISTER(SpringJoint, "SpringJoint") {
     t.base<Joint>();
-    t.field("spring", &SpringJoint::spring).field("damper", &SpringJoint::damper).field("angularLimit", &SpringJoint::angularLimit);
+    t.field("spring", &SpringJoint::spring)
+        .field("damper", &SpringJoint::damper)
+        .field("angularLimit", &SpringJoint::angularLimit)
+        .field("twistLimit", &SpringJoint::twistLimit);
 }
 
 namespace {
@@ -137,8 +140,9 @@ std::unique_ptr<btTypedConstraint> SpringJoint::makeConstraint(btRigidBody& a, b
     c->setLinearUpperLimit(btVector3(0, 0, 0));
     // About y the frame's Euler order allows less than a quarter turn.
     const float limit = radians(std::clamp(angularLimit, 0.0f, 85.0f));
-    c->setAngularLowerLimit(btVector3(-limit, -limit, -limit));
-    c->setAngularUpperLimit(btVector3(limit, limit, limit));
+    const float twist = radians(std::clamp(twistLimit, 0.0f, 180.0f));
+    c->setAngularLowerLimit(btVector3(-twist, -limit, -limit));
+    c->setAngularUpperLimit(btVector3(twist, limit, limit));
     for (int i = 3; i < 6; ++i) {
         c->enableSpring(i, spring > 0.0f);
         c->setStiffness(i, std::max(0.0f, spring));

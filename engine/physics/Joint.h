@@ -8,7 +8,7 @@
 //    "anchor": [0, 0, 0], "axis": [0, 1, 0], "swingAxis": [1, 0, 0],
 //    "twistLimit": 20, "swing1Limit": 40, "swing2Limit": 30}
 //   {"type": "HingeJoint", ..., "lowerLimit": -120, "upperLimit": 0}
-//   {"type": "SpringJoint", ..., "spring": 15, "damper": 1, "angularLimit": 25}
+//   {"type": "SpringJoint", ..., "spring": 15, "damper": 1, "angularLimit": 25, "twistLimit": 0}
 // The two bodies of a joint do not collide with each other unless `enableCollision` is set.
 // Settings are read when the joint joins the world (activated with both bodies live).
 #include <memory>
@@ -99,12 +99,14 @@ protected:
 
 // A joint that keeps the anchor in place and lets the body turn against springs that pull it
 // back to the rest pose: `spring` N·m/rad, `damper` N·m·s/rad, at most `angularLimit` degrees
-// either way about each axis.
+// either way about the swing axis and the third axis, and `twistLimit` about the main axis
+// (0 holds that turn fast).
 class SpringJoint : public Joint {
 public:
     float spring = 20.0f;
     float damper = 1.0f;
     float angularLimit = 30.0f;
+    float twistLimit = 30.0f;
 
 protected:
     std::unique_ptr<btTypedConstraint> makeConstraint(btRigidBody& a, btRigidBody& b, const JointFrames& f) const override;

@@ -12,6 +12,11 @@ namespace {
 constexpr int kCastMask = kGroupDynamic | kGroupKinematic | kGroupStatic;
 
 // Which collider of a compound body the cast met: Bullet reports the child's index.
+// The body a cast leaves out passes through some others (a rider's rag doll): the cast does too.
+bool passable(const btCollisionObject* ignore, const btBroadphaseProxy* proxy) {
+    return !ignore || ignore->checkCollideWith(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
 struct ChildIndex {
     int index = -1;
 };
@@ -24,7 +29,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback, ChildIndex {
         m_collisionFilterMask = kCastMask;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return proxy->m_clientObject != ignore && ClosestRayResultCallback::needsCollision(proxy);
+        return proxy->m_clientObject != ignore && passable(ignore, proxy) && ClosestRayResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -116,7 +121,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback, ChildIndex
         m_collisionFilterMask = kCastMask;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (proxy->m_clientObject == ignore || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (proxy->m_clientObject == ignore || !passable(ignore, proxy) || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
         // Boxes (the ground's tiles, kerbs, walls) are met exactly here rather than by Bullet's

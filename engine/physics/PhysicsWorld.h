@@ -39,7 +39,8 @@ public:
     void dispatchEvents();
     void interpolate(float fraction);
 
-    // Casts against every collider except trigger volumes and the colliders of `ignore`.
+    // Casts against every collider except trigger volumes, the colliders of `ignore` and those
+    // of the bodies `ignore` passes through (ignoreCollision).
     // `direction` need not be unit length. sphereCast skips surfaces whose normal is more than
     // `maxSlopeDegrees` from -direction (walls, for a wheel cast downwards).
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,

@@ -269,18 +269,19 @@ void biker_logic_mecanim::createRagDoll() {
 
 // Every limb of the rag doll starts with the velocity its place had on the bike, so the rider
 // flies on with the bike's momentum instead of dropping where it sat. The rag doll does not
-// meet the bike it fell from: it starts astride the frame.
+// meet the bike it fell from: it starts astride the frame, and the wheels would stand on it.
 void biker_logic_mecanim::launchWithTheRider(Object& doll) {
+    std::vector<engine::Rigidbody*> limbs;
+    doll.getComponentsInChildren(limbs);
+    engine::PhysicsWorld& physics = engine().physics();
     engine::Rigidbody* bike = bikeBody();
     if (!bike) return;
     const Vec3 centre = bike->worldCenterOfMass();
-    std::vector<engine::Rigidbody*> limbs;
-    doll.getComponentsInChildren(limbs);
     for (engine::Rigidbody* limb : limbs) {
         const Vec3 at = limb->transform().position();
         limb->setVelocity(riderVelocity_ + glm::cross(riderSpin_, at - centre));
         limb->setAngularVelocity(riderSpin_);
-        engine().physics().ignoreCollision(*limb, *bike);
+        physics.ignoreCollision(*limb, *bike);
     }
 }
 
