@@ -25,6 +25,7 @@ namespace {
 
 class Ride {
 public:
+    float frameTime = 1 / 60.0f;
     explicit Ride(int bikeIndex, bool garageSave = true) {
         Constants::resetToLaunch();
         Constants::currentlevel = 1;
@@ -45,7 +46,7 @@ public:
         remy = &rider->transform().find("remy")->object();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(1 / 60.0f);
+        for (int i = 0; i < n; ++i) engine.frame(frameTime);
     }
     // Puts the bike on the road heading +z at `kmh`, wheels turning with it.
     void place(const Vec3& at, float kmh) {
@@ -179,14 +180,19 @@ TEST(Crash, TheRagDollStaysOnTheRoadAtEveryCrashSpeed) {
     }
 }
 
-TEST(Crash, ARespawnPutsTheRiderBackOnTheBike) {
+class RespawnAt : public ::testing::TestWithParam<float> {};
+INSTANTIATE_TEST_SUITE_P(FrameRates, RespawnAt, ::testing::Values(60.0f, 20.0f));
+
+TEST_P(RespawnAt, ARespawnPutsTheRiderBackOnTheBike) {
     Ride r(1);
+    // Slow frames run two or three physics steps before their update.
+    r.frameTime = 1.0f / GetParam();
     // A checkpoint passed earlier left its respawn point.
     Constants::respawnpos = Vec3(0, 0.02f, 20);
     Constants::respawnrot = Vec3(0.0f);
     Constants::respawntriggered = true;
     ASSERT_TRUE(r.rideIntoTheBarrier(20.0f));
-    r.frames(150);
+    r.frames(static_cast<int>(GetParam() * 2.5f));
     auto* menu = r.engine.scene().find("LevelFailMenu(Clone)");
     ASSERT_NE(menu, nullptr);
     menu->getComponent<game::LevelFailMenu>()->Respawn();
@@ -199,7 +205,7 @@ TEST(Crash, ARespawnPutsTheRiderBackOnTheBike) {
     EXPECT_NEAR(r.body->centerOfMass().y, r.code->normalCoM, 1e-4f) << "the crash's centre of mass is undone";
     // And rides on.
     Constants::accel = true;
-    r.frames(180);
+    r.frames(static_cast<int>(GetParam() * 3));
     EXPECT_GT(game::bicycle_code::bikeSpeed, 10.0f);
     EXPECT_EQ(r.dolls(), 0);
     // A second crash after the respawn throws the rider again (the barrier let the bike through

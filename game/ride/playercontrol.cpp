@@ -120,6 +120,7 @@ void playercontrol::start() {
 }
 
 void playercontrol::update() {
+    if (restartSteps_ > 0) restartFrameSeen_ = true;
     if (fl && fl->getGroundHit(hit) && hit.collider && hit.collider->object().compareTag("hurdle"))
         Constants::hurdle = true;
     ridingSounds();
@@ -244,7 +245,9 @@ void playercontrol::passengerZoneLeft(Collider&) {}
 
 void playercontrol::fixedUpdate() {
     if (restartSteps_ == 0) return;
-    if (--restartSteps_ == 0 && hub_) hub_->restartBike = false;
+    // The rider climbs back on in a frame update: the flag also waits for one to have passed.
+    if (restartSteps_ > 1 || restartFrameSeen_) --restartSteps_;
+    if (restartSteps_ == 0 && hub_) hub_->restartBike = false;
 }
 
 void playercontrol::respawned() {
@@ -258,6 +261,7 @@ void playercontrol::respawned() {
     if (hub_) {
         hub_->restartBike = true;
         restartSteps_ = 2;
+        restartFrameSeen_ = false;
     }
 }
 

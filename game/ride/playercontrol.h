@@ -100,9 +100,11 @@ private:
     float rideHeight_ = 0.0f;
     // The controls record whose restart flag puts a crashed bike and rider back together;
     // it is held for two physics steps after a respawn so the bike's step sees it whichever
-    // of the two behaviours steps first.
+    // of the two behaviours steps first, and until a frame update has passed, in which the
+    // rider climbs back on (a slow frame runs two steps before its update).
     engine::Handle<controlHub> hub_;
     int restartSteps_ = 0;
+    bool restartFrameSeen_ = false;
     std::minstd_rand birdPick_{20240611u};
 };
 
