@@ -4,6 +4,8 @@
 // the garage, and the respawn that puts the rider back on the bike.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -178,6 +180,30 @@ TEST(Crash, TheRagDollStaysOnTheRoadAtEveryCrashSpeed) {
         for (Rigidbody* b : limbs) fastest = std::max(fastest, glm::length(b->velocity()));
         EXPECT_LT(fastest, 0.1f) << "come to rest";
     }
+}
+
+TEST(Crash, TwoRidesIntoTheBarrierFallTheSameWay) {
+    auto fall = [] {
+        Ride r(2);
+        EXPECT_TRUE(r.rideIntoTheBarrier(30.0f));
+        for (int f = 0; f < 200; ++f) {
+            r.engine.time().timeScale = 1.0f;
+            r.frames(1);
+        }
+        std::vector<Rigidbody*> limbs;
+        if (r.doll()) r.doll()->getComponentsInChildren(limbs);
+        std::vector<float> pose;
+        for (Rigidbody* b : limbs) {
+            const Vec3 p = b->position();
+            const Quat q = b->rotation();
+            pose.insert(pose.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+        }
+        return pose;
+    };
+    const std::vector<float> a = fall(), b = fall();
+    ASSERT_EQ(a.size(), 11u * 7u);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << "bit for bit";
 }
 
 class RespawnAt : public ::testing::TestWithParam<float> {};

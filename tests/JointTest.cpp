@@ -162,6 +162,41 @@ TEST(Joints, ASpringJointSwaysWithItsCarrierAndComesBack) {
     EXPECT_LT(std::min(e, 360.0f - e), 0.5f) << "and settles back";
 }
 
+TEST(Joints, ASpringJointHeldFromTwistingTurnsWithItsCarrierAboutItsAxis) {
+    for (float twistLimit : {0.0f, 30.0f}) {
+        PhysicsScene s;
+        s.physics().setGravity(Vec3(0.0f));
+        engine::Object& cart = s.ball("cart", Vec3(0, 1, 0), 0.2f, 50.0f);
+        engine::Object& bob = s.engine.scene().createObject("bob", &cart.transform());
+        bob.setActive(false);
+        bob.transform().setLocalPosition(Vec3(0, 0.5f, 0));
+        auto& c = bob.addComponent<engine::SphereCollider>();
+        c.setRadius(0.05f);
+        c.setCenter(Vec3(0, 0.3f, 0));
+        auto& rb = bob.addComponent<engine::Rigidbody>();
+        rb.setMass(1.0f);
+        rb.setInertiaTensor(Vec3(0.1f));
+        auto& spring = bob.addComponent<engine::SpringJoint>();
+        spring.connectedBody = engine::Handle<engine::Rigidbody>(cart.getComponent<engine::Rigidbody>());
+        spring.axis = Vec3(0, 1, 0);
+        spring.swingAxis = Vec3(1, 0, 0);
+        spring.spring = 5.0f;
+        spring.twistLimit = twistLimit;
+        bob.setActive(true);
+        s.steps(1);
+        // The carrier spins about the bob's axis: held, the bob turns with it; free, it lags.
+        cart.getComponent<engine::Rigidbody>()->setAngularVelocity(Vec3(0, 3, 0));
+        float twist = 0.0f;
+        for (int i = 0; i < 10; ++i) {
+            s.steps(1);
+            const float y = bob.transform().localEulerAngles().y;
+            twist = std::max(twist, std::min(y, 360.0f - y));
+        }
+        if (twistLimit == 0.0f) EXPECT_LT(twist, 0.5f) << "held";
+        else EXPECT_GT(twist, 2.0f) << "free to lag";
+    }
+}
+
 TEST(Joints, BodiesHungOnAnObjectMovedFromCodeGoWithIt) {
     PhysicsScene s;
     s.physics().setGravity(Vec3(0.0f));
