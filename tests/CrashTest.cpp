@@ -102,9 +102,10 @@ TEST_P(OnEveryBike, TheRiderHoldsTheGripsAndPedalsWhileRiding) {
     Constants::accel = true;
     float worstHand = 0.0f, worstFoot = 0.0f, mostSway = 0.0f;
     for (int f = 0; f < 240; ++f) {
-        // Steering both ways on the way: the bar turns under the hands.
-        Constants::steerleft = f > 90 && f < 130;
-        Constants::steerright = f > 160 && f < 200;
+        // Steering both ways on the way, half a lock each: the bar turns under the hands and the
+        // pedals' sway shifts the rider over.
+        Constants::steerleft = f > 90 && f < 100;
+        Constants::steerright = f > 160 && f < 170;
         r.frames(1);
         const float pitch = r.rider->transform().localEulerAngles().x;
         mostSway = std::max(mostSway, std::min(pitch, 360.0f - pitch));

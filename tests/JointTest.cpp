@@ -29,6 +29,7 @@ engine::Object& rod(PhysicsScene& s, const std::string& name, const Vec3& anchor
     auto& rb = o.addComponent<engine::Rigidbody>();
     rb.setMass(2.0f);
     rb.setCenterOfMass(Vec3(0, -0.2f, 0));
+    rb.maxAngularVelocity = 100.0f; // the tests spin them hard
     return o;
 }
 
