@@ -169,17 +169,22 @@ TEST(Crash, TheRagDollStaysOnTheRoadAtEveryCrashSpeed) {
         r.doll()->getComponentsInChildren(joints);
         float lowest = 1e9f, gap = 0.0f;
         // The whole fall: past the fail menu, which would freeze it, to rest.
+        const Transform& hips = *r.doll()->transform().find(game::biker_logic_mecanim::kBones[0]);
+        Vec3 atFour(0.0f);
+        float fastest = 0.0f;
         for (int f = 0; f < 300; ++f) {
             r.engine.time().timeScale = 1.0f;
             r.frames(1);
             for (Rigidbody* b : limbs) lowest = std::min(lowest, b->worldCenterOfMass().y);
             for (Joint* j : joints) gap = std::max(gap, glm::length(j->worldAnchor() - j->connectedWorldAnchor()));
+            if (f == 240) atFour = hips.position();
+            if (f > 240)
+                for (Rigidbody* b : limbs) fastest = std::max(fastest, glm::length(b->velocity()));
         }
         EXPECT_GT(lowest, 0.02f) << "no limb's centre sinks into the road";
         EXPECT_LT(gap, 0.05f) << "every bone stays on its joint";
-        float fastest = 0.0f;
-        for (Rigidbody* b : limbs) fastest = std::max(fastest, glm::length(b->velocity()));
-        EXPECT_LT(fastest, 0.1f) << "come to rest";
+        EXPECT_LT(glm::length(hips.position() - atFour), 0.02f) << "at rest by 5 s";
+        EXPECT_LT(fastest, 0.15f) << "no limb still swinging";
     }
 }
 

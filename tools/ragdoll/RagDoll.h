@@ -181,7 +181,7 @@ inline Node limbNode(const Rest& r, const Limb& l, Node n) {
     const int b = l.bone;
     const auto [fromFig, toFig] = capsuleEnds(r, b);
     const Vec3 from = r.inBone(b, fromFig), to = r.inBone(b, toFig);
-    Json body{{"type", "Rigidbody"}, {"mass", courses::number(l.mass)}, {"drag", 0.1}, {"angularDrag", 2},
+    Json body{{"type", "Rigidbody"}, {"mass", courses::number(l.mass)}, {"drag", 0.3}, {"angularDrag", 4},
               {"centerOfMass", vec((from + to) * 0.5f)}};
     n.component(body);
     const std::string connected = l.connectedTo >= 0 ? bonePath(l.connectedTo) : std::string();
