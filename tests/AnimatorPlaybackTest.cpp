@@ -228,6 +228,75 @@ TEST(TwoBoneIK, ReachesAReachableGoalBendingTowardThePole) {
     EXPECT_NEAR(glm::length(end - a), 1.0f, 1e-3f);
 }
 
+// An arm out of reach of its goal: the collarbone brings the shoulder toward it, no further
+// than its limit, and leaves it alone while the hand reaches on its own.
+TEST(CollarboneReach, TheShoulderComesTowardAGoalTheArmCannotReach) {
+    TempDir dir;
+    dir.write("C/still.json", R"({"rotations": {"root/clav": [[0, 0, 0, 0]]}})");
+    dir.write("C/controller.json", R"({"layers": [{"name": "Base", "motion": "C/still"}],
+      "humanoid": {"rightHand": {"upper": "root/clav/arm", "lower": "root/clav/arm/fore", "end": "root/clav/arm/fore/hand",
+                                 "pole": [0, -1, 0], "reach": "root/clav", "reachLimit": 30}}})");
+    dir.write("C/bad.json", R"({"layers": [{"name": "Base", "motion": "C/still"}],
+      "humanoid": {"rightHand": {"upper": "a", "lower": "b", "end": "c", "reach": "d", "reachLimit": 120}}})");
+    Engine e{EngineOptions{true}};
+    e.content().addOverlay(dir.path());
+    std::string error;
+    EXPECT_FALSE(e.animation().controller("C/bad", error));
+    EXPECT_NE(error.find("C/bad.json: /humanoid/rightHand/reachLimit"), std::string::npos) << error;
+
+    e.openEmptyScene();
+    // A collarbone 15 cm long at the chest, then an arm of 0.3 + 0.3 m, all along +x.
+    Object& fig = e.scene().createObject("fig");
+    auto make = [&](const char* name, Transform& parent, Vec3 at) {
+        Object& o = e.scene().createObject(name);
+        o.transform().setParent(&parent, false);
+        o.transform().setLocalPosition(at);
+        return &o.transform();
+    };
+    Transform* root = make("root", fig.transform(), Vec3(0.0f));
+    Transform* clav = make("clav", *root, Vec3(0.0f));
+    Transform* arm = make("arm", *clav, Vec3(0.15f, 0, 0));
+    Transform* hand = make("hand", *make("fore", *arm, Vec3(0.3f, 0, 0)), Vec3(0.3f, 0, 0));
+    Animator& animator = fig.addComponent<Animator>();
+    auto c = e.animation().controller("C/controller", error);
+    ASSERT_TRUE(c) << error;
+    animator.setController(c);
+    struct Goal : Behaviour {
+        Animator* a = nullptr;
+        Vec3 at{0.0f};
+        void onAnimatorIK(int) override {
+            a->setIKPosition(AvatarIKGoal::RightHand, at);
+            a->setIKPositionWeight(AvatarIKGoal::RightHand, 1);
+        }
+    };
+    Goal& goal = fig.addComponent<Goal>();
+    goal.a = &animator;
+    struct Case { Vec3 goal; bool reached; float collarbone; };
+    const Case cases[] = {
+        {{0.45f, 0.0f, 0.3f}, true, 0.0f},   // within the arm's reach: the collarbone stays
+        {{0.15f, 0.0f, 0.65f}, true, -1.0f},  // 5 cm beyond it: the shoulder comes forward
+        {{0.15f, 0.0f, 1.5f}, false, 30.0f},  // far out: the collarbone at its limit
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.goal.z);
+        goal.at = k.goal;
+        e.frame(1 / 60.0f);
+        const float turned = angleBetween(clav->rotation(), Quat(1, 0, 0, 0));
+        if (k.reached) {
+            EXPECT_LT(glm::length(hand->position() - k.goal), 0.01f);
+        } else {
+            EXPECT_LT(angleBetween(hand->position() - arm->position(), k.goal - arm->position()), 1.0f) << "pointing at it";
+        }
+        if (k.collarbone >= 0.0f) {
+            EXPECT_NEAR(turned, k.collarbone, 0.1f);
+        } else {
+            EXPECT_GT(turned, 1.0f);
+            EXPECT_LT(turned, 30.0f);
+        }
+        EXPECT_NEAR(glm::length(arm->position()), 0.15f, 1e-4f) << "the collarbone keeps its length";
+    }
+}
+
 TEST(LookAt, TurnsNoFurtherThanTheCone) {
     const Vec3 ahead(0, 0, 1);
     struct Case { Vec3 to; float limit, turned; };

@@ -4,6 +4,8 @@
 // the garage, and the respawn that puts the rider back on the bike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "TestSupport.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/Camera.h"
 #include "game/bike/bicycle_code.h"
+#include "game/bike/controlHub.h"
 #include "game/bike/biker_logic_mecanim.h"
 #include "game/menus/LevelFailMenu.h"
 #include "game/state/Constants.h"
@@ -61,6 +64,7 @@ public:
             wheel->setRpm(kmh / 3.6f / wheel->radius * 60.0f / (2.0f * 3.14159265f));
         }
     }
+    const game::controlHub& hub() { return *engine.scene().find("gameScenario")->getComponent<game::controlHub>(); }
     Object* doll() { return engine.scene().find("char_ragDoll(Clone)"); }
     int dolls() {
         int n = 0;
@@ -100,13 +104,16 @@ INSTANTIATE_TEST_SUITE_P(Bikes, OnEveryBike, ::testing::Values(0, 1, 2));
 TEST_P(OnEveryBike, TheRiderHoldsTheGripsAndPedalsWhileRiding) {
     Ride r(GetParam());
     Constants::accel = true;
-    float worstHand = 0.0f, worstFoot = 0.0f, mostSway = 0.0f;
-    for (int f = 0; f < 240; ++f) {
-        // Steering both ways on the way, half a lock each: the bar turns under the hands and the
-        // pedals' sway shifts the rider over.
-        Constants::steerleft = f > 90 && f < 100;
-        Constants::steerright = f > 160 && f < 170;
+    float worstHand = 0.0f, worstFoot = 0.0f, mostSway = 0.0f, mostLock = 0.0f;
+    for (int f = 0; f < 300; ++f) {
+        // Steering both ways on the way, to full lock and held there, pedalling one way and
+        // coasting (sat up) the other: the bar turns under the hands and the pedals' sway
+        // shifts the rider 10 cm over, away from the outer grip.
+        Constants::accel = f < 180 || f > 250;
+        Constants::steerleft = f > 90 && f < 130;
+        Constants::steerright = f > 190 && f < 240;
         r.frames(1);
+        mostLock = std::max(mostLock, std::abs(r.hub().Horizontal));
         const float pitch = r.rider->transform().localEulerAngles().x;
         mostSway = std::max(mostSway, std::min(pitch, 360.0f - pitch));
         if (f < 60) continue;
@@ -119,10 +126,50 @@ TEST_P(OnEveryBike, TheRiderHoldsTheGripsAndPedalsWhileRiding) {
             worstFoot = std::max(worstFoot, glm::length(boneNamed(r.rider->transform(), bone)->position() - bike.find(target)->position()));
     }
     EXPECT_GT(game::bicycle_code::bikeSpeed, 10.0f) << "riding";
+    EXPECT_FLOAT_EQ(mostLock, 1.0f) << "steered to full lock";
     EXPECT_GT(mostSway, 0.2f) << "the rider sways with the bike's pull";
     EXPECT_LT(mostSway, 3.0f) << "but no further than the hands can follow";
     EXPECT_LT(worstHand, 0.01f) << "hands on the grips";
     EXPECT_LT(worstFoot, 0.01f) << "feet on the pedals";
+}
+
+TEST_P(OnEveryBike, BothPedalsStayLevelUnderFlatFeetRoundTheCrank) {
+    Ride r(GetParam());
+    r.place(r.bike->transform().position() + Vec3(0.0f, 0.03f, 0.0f), 20.0f);
+    Constants::accel = true;
+    Transform& bike = r.bike->transform();
+    Transform& crank = *bike.find("bicycle_pedals");
+    Transform* pedals[2] = {bike.find("bicycle_pedals/pedal_l"), bike.find("bicycle_pedals/pedal_r")};
+    Transform* targets[2] = {bike.find("bicycle_pedals/pedal_l/IK_pedal_l"), bike.find("bicycle_pedals/pedal_r/IK_pedal_r")};
+    Transform* feet[2] = {boneNamed(r.rider->transform(), "mixamorig:LeftFoot"), boneNamed(r.rider->transform(), "mixamorig:RightFoot")};
+    // How far a pedal's tread is tipped from the bike's, front edge up or down, in degrees.
+    auto pitch = [&](const Transform& t) {
+        const Vec3 along = glm::inverse(bike.rotation()) * t.forward();
+        return std::asin(std::clamp(along.y / glm::length(along), -1.0f, 1.0f)) * kRadToDeg;
+    };
+    r.frames(30);
+    const float start[2] = {pitch(*pedals[0]), pitch(*pedals[1])};
+    float turned = 0.0f, worstTilt[2] = {0.0f, 0.0f}, worstFoot = 0.0f, worstSole = 0.0f;
+    Quat last = crank.localRotation();
+    for (int f = 0; f < 600 && turned < 360.0f; ++f) {
+        r.frames(1);
+        const Quat now = crank.localRotation();
+        turned += glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(now, last)))));
+        last = now;
+        for (int side = 0; side < 2; ++side) {
+            worstTilt[side] = std::max(worstTilt[side], std::abs(pitch(*pedals[side]) - start[side]));
+            worstFoot = std::max(worstFoot, glm::length(feet[side]->position() - targets[side]->position()));
+            // The shoe sits flat on its pedal, toes forward: turned like the bike.
+            const float sole = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(feet[side]->rotation(), bike.rotation())))));
+            worstSole = std::max(worstSole, sole);
+        }
+    }
+    ASSERT_GE(turned, 360.0f) << "a full turn of the crank";
+    EXPECT_GT(game::bicycle_code::bikeSpeed, 10.0f) << "riding";
+    EXPECT_LT(worstTilt[0], 3.0f) << "the left pedal stays level";
+    EXPECT_LT(worstTilt[1], 3.0f) << "the right pedal stays level";
+    EXPECT_LT(worstFoot, 0.01f) << "feet on the pedals";
+    EXPECT_LT(worstSole, 3.0f) << "soles flat, toes forward";
 }
 
 TEST_P(OnEveryBike, AtTheBarrierTheRiderFliesOnAndTheBikeFallsCrashed) {

@@ -135,7 +135,7 @@ void Animator::bind() {
         const IKLimb& limb = c.limbs[g];
         limbs_[g] = {};
         if (!limb.defined()) continue;
-        limbs_[g] = {boneIndex(limb.upper), boneIndex(limb.lower), boneIndex(limb.end)};
+        limbs_[g] = {boneIndex(limb.upper), boneIndex(limb.lower), boneIndex(limb.end), limb.reach.empty() ? -1 : boneIndex(limb.reach)};
     }
     head_ = c.head.empty() ? -1 : boneIndex(c.head);
     neck_ = c.neck.empty() ? -1 : boneIndex(c.neck);
@@ -295,6 +295,9 @@ void Animator::evaluate(float dt) {
 
 // ---- Inverse kinematics -------------------------------------------------------------------
 
+// The share of a limb's length its collarbone reaches for: short of quite straight.
+constexpr float kReachSlack = 0.99f;
+
 void Animator::solveLimb(AvatarIKGoal goal) {
     const int g = static_cast<int>(goal);
     const IKGoal& want = ikGoals_[g];
@@ -308,8 +311,16 @@ void Animator::solveLimb(AvatarIKGoal goal) {
     if (!upper || !lower || !end) return;
     const Quat endRotation = end->rotation();
     if (pw > 0.0f) {
+        const Vec3 target = glm::mix(end->position(), want.position, pw);
+        // A goal the stretched limb would miss: the collarbone brings the shoulder toward it,
+        // leaving the elbow a little bend.
+        if (Transform* reach = lb.reach >= 0 ? bones_[static_cast<size_t>(lb.reach)].transform.get() : nullptr) {
+            const Vec3 a = upper->position();
+            const float length = glm::length(lower->position() - a) + glm::length(end->position() - lower->position());
+            const Quat turn = ik::reachToward(reach->position(), a, target, length * kReachSlack, controller_->limbs[g].reachLimit);
+            reach->setRotation(glm::normalize(turn * reach->rotation()));
+        }
         const Vec3 a = upper->position(), b = lower->position(), c = end->position();
-        const Vec3 target = glm::mix(c, want.position, pw);
         // The natural bend: from where the clip holds the joint, further along the limb's way.
         const Vec3 pole = b + transform().rotation() * controller_->limbs[g].pole * (glm::length(b - a) + glm::length(c - b));
         Quat ur = upper->rotation(), lr = lower->rotation();

@@ -102,7 +102,7 @@ private:
         int state = -1;                // playing trigger state, or -1
         float stateTime = 0.0f;
     };
-    struct LimbBones { int upper = -1, lower = -1, end = -1; };
+    struct LimbBones { int upper = -1, lower = -1, end = -1, reach = -1; };
     void bind();
     int boneIndex(const std::string& path);
     // The layer's motion (and state) into layerPose_ for the bones it animates; its weight.

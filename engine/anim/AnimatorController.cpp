@@ -140,7 +140,7 @@ struct Reader {
             if (limb >= 0) {
                 IKLimb& l = c.limbs[limb];
                 if (!v.is_object() || !v.contains("upper") || !v.contains("lower") || !v.contains("end"))
-                    return fail(at, "expected {\"upper\": path, \"lower\": path, \"end\": path, \"pole\": [x, y, z]}");
+                    return fail(at, "expected {\"upper\": path, \"lower\": path, \"end\": path, \"pole\": [x, y, z], \"reach\": path, \"reachLimit\": degrees}");
                 if (!string(v["upper"], at + "/upper", l.upper) || !string(v["lower"], at + "/lower", l.lower) ||
                     !string(v["end"], at + "/end", l.end))
                     return false;
@@ -151,6 +151,11 @@ struct Reader {
                     l.pole = Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
                     if (glm::length(l.pole) < 1e-6f) return fail(at + "/pole", "expected a direction, not zero");
                     l.pole = glm::normalize(l.pole);
+                }
+                if (v.contains("reach") && !string(v["reach"], at + "/reach", l.reach)) return false;
+                if (v.contains("reachLimit")) {
+                    if (!number(v["reachLimit"], at + "/reachLimit", l.reachLimit)) return false;
+                    if (l.reachLimit < 0.0f || l.reachLimit > 90.0f) return fail(at + "/reachLimit", "expected degrees from 0 to 90");
                 }
             } else if (k == "head") {
                 if (!string(v, at, c.head)) return false;

@@ -43,10 +43,14 @@ struct AnimatorLayer {
 };
 
 // Upper joint, lower joint and end of a limb (shoulder-elbow-hand, hip-knee-foot), and the
-// way its middle joint bends, in the figure's own axes.
+// way its middle joint bends, in the figure's own axes. A limb may name the bone above its upper
+// joint (the collarbone) that turns, up to `reachLimit` degrees, to bring the limb within reach
+// of a goal a stretched limb would miss.
 struct IKLimb {
     std::string upper, lower, end;
     Vec3 pole{0.0f, 0.0f, 1.0f};
+    std::string reach;
+    float reachLimit = 0.0f;
     bool defined() const { return !end.empty(); }
 };
 

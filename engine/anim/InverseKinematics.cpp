@@ -39,6 +39,24 @@ void solveTwoBone(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& targe
     lowerRotation = glm::normalize(turnLower * turnUpper * lowerRotation);
 }
 
+Quat reachToward(const Vec3& pivot, const Vec3& joint, const Vec3& target, float length, float limitDeg) {
+    const Quat none(1.0f, 0.0f, 0.0f, 0.0f);
+    if (glm::length(target - joint) <= length || limitDeg <= 0.0f) return none;
+    const Vec3 u = joint - pivot, v = target - pivot;
+    const float r = glm::length(u), d = glm::length(v);
+    if (r < 1e-6f || d < 1e-6f) return none;
+    const Vec3 axis = glm::cross(u, v);
+    if (glm::length(axis) < 1e-8f) return none; // pointing at it already: no turn brings it closer
+    // The joint swings on a circle of radius r about the pivot, in the plane through the target:
+    // at an angle t from the line to the target it lies sqrt(r^2 + d^2 - 2 r d cos t) away.
+    const float phi = std::acos(std::clamp(glm::dot(u, v) / (r * d), -1.0f, 1.0f));
+    const float cosT = (r * r + d * d - length * length) / (2.0f * r * d);
+    const float t = cosT >= 1.0f ? 0.0f : std::acos(std::max(cosT, -1.0f));
+    const float turn = std::min(phi - t, limitDeg * kDegToRad);
+    if (turn <= 0.0f) return none;
+    return glm::angleAxis(turn, glm::normalize(axis));
+}
+
 Quat limitedLook(const Vec3& from, const Vec3& to, float limitDeg) {
     const float lf = glm::length(from), lt = glm::length(to);
     if (lf < 1e-8f || lt < 1e-8f) return Quat(1.0f, 0.0f, 0.0f, 0.0f);

@@ -11,6 +11,11 @@ namespace engine::ik {
 void solveTwoBone(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& target, const Vec3& pole, Quat& upperRotation,
                   Quat& lowerRotation);
 
+// When `target` lies further than `length` from `joint`, the least turn about `pivot` that
+// brings the joint within `length` of it, at most `limitDeg` degrees (a collarbone bringing the
+// shoulder toward a hand goal out of the arm's reach); no turn when it is within reach.
+Quat reachToward(const Vec3& pivot, const Vec3& joint, const Vec3& target, float length, float limitDeg);
+
 // The turn that takes a look along `from` toward `to`, at most `limitDeg` degrees.
 Quat limitedLook(const Vec3& from, const Vec3& to, float limitDeg);
 

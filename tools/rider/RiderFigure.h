@@ -488,6 +488,9 @@ inline std::string meshText(const SkinnedMesh& m) {
 
 // ---- The whole figure ---------------------------------------------------------------------
 
+// How far (degrees) a collarbone may turn to bring its shoulder toward a grip out of reach.
+inline constexpr int kCollarboneReach = 35;
+
 inline const char* const kStunts[4] = {"bunnyHop", "manual", "backflip360", "rightflip180"};
 
 class Figure {
@@ -619,10 +622,15 @@ private:
         const std::pair<const char*, int> limbs[4] = {{"leftHand", LeftHand}, {"rightHand", RightHand}, {"leftFoot", LeftFoot}, {"rightFoot", RightFoot}};
         for (const auto& [key, end] : limbs) {
             const Vec3 pole = limbPole(end);
-            out += "  \"" + std::string(key) + "\": " +
-                   courses::inlineText(Json{{"upper", bonePath(end - 2)}, {"lower", bonePath(end - 1)}, {"end", bonePath(end)},
-                                            {"pole", Json::array({num(pole.x), num(pole.y), num(pole.z)})}}) +
-                   ",\n";
+            Json limb{{"upper", bonePath(end - 2)}, {"lower", bonePath(end - 1)}, {"end", bonePath(end)},
+                      {"pole", Json::array({num(pole.x), num(pole.y), num(pole.z)})}};
+            // At full lock the outer grip swings forward as the sway carries the rider 10 cm the
+            // other way: the shoulder comes forward on its collarbone to keep the hand on it.
+            if (end == LeftHand || end == RightHand) {
+                limb["reach"] = bonePath(end - 3);
+                limb["reachLimit"] = kCollarboneReach;
+            }
+            out += "  \"" + std::string(key) + "\": " + courses::inlineText(limb) + ",\n";
         }
         out += "  \"head\": " + Json(bonePath(Head)).dump() + ", \"neck\": " + Json(bonePath(Neck)).dump() + ", \"lookAtLimit\": 55\n";
         out += " }\n}\n";
