@@ -311,16 +311,21 @@ void Animator::solveLimb(AvatarIKGoal goal) {
     if (!upper || !lower || !end) return;
     const Quat endRotation = end->rotation();
     if (pw > 0.0f) {
-        const Vec3 target = glm::mix(end->position(), want.position, pw);
+        Vec3 a = upper->position(), b = lower->position(), c = end->position();
+        const Vec3 target = glm::mix(c, want.position, pw);
         // A goal the stretched limb would miss: the collarbone brings the shoulder toward it,
         // leaving the elbow a little bend.
-        if (Transform* reach = lb.reach >= 0 ? bones_[static_cast<size_t>(lb.reach)].transform.get() : nullptr) {
-            const Vec3 a = upper->position();
-            const float length = glm::length(lower->position() - a) + glm::length(end->position() - lower->position());
-            const Quat turn = ik::reachToward(reach->position(), a, target, length * kReachSlack, controller_->limbs[g].reachLimit);
-            reach->setRotation(glm::normalize(turn * reach->rotation()));
+        Transform* reach = lb.reach >= 0 ? bones_[static_cast<size_t>(lb.reach)].transform.get() : nullptr;
+        const float length = (glm::length(b - a) + glm::length(c - b)) * kReachSlack;
+        if (reach && glm::length(target - a) > length) {
+            const Quat turn = ik::reachToward(reach->position(), a, target, length, controller_->limbs[g].reachLimit);
+            if (turn.w < 1.0f) {
+                reach->setRotation(glm::normalize(turn * reach->rotation()));
+                a = upper->position();
+                b = lower->position();
+                c = end->position();
+            }
         }
-        const Vec3 a = upper->position(), b = lower->position(), c = end->position();
         // The natural bend: from where the clip holds the joint, further along the limb's way.
         const Vec3 pole = b + transform().rotation() * controller_->limbs[g].pole * (glm::length(b - a) + glm::length(c - b));
         Quat ur = upper->rotation(), lr = lower->rotation();
