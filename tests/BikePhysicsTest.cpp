@@ -4,6 +4,7 @@
 
 #include "BikeRig.h"
 #include "engine/core/TextFormat.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Gui.h"
 
@@ -275,5 +276,39 @@ TEST(BicycleCode, EachSpeedUpgradeRaisesTheTopSpeedByAFewPerCent) {
         const float before = topSpeed(from), after = topSpeed(from + 0.1f);
         EXPECT_GT(after, before * 1.02f) << from;
         EXPECT_LT(after, before * 1.06f) << from;
+    }
+}
+
+// The drive signal lights a band across the rear hub, on every bike: black while coasting,
+// green while pedalling, red under the rear brake. The tyres keep their rubber colour.
+TEST(BicycleCode, TheDriveSignalLightsTheRearHubBandAndLeavesTheTyresAlone) {
+    const Vec4 black(0, 0, 0, 1), green(0, 1, 0, 1), red(1, 0, 0, 1);
+    for (int bike : {0, 1, 2}) {
+        SCOPED_TRACE("bike " + std::to_string(bike + 1));
+        BikeRig rig(bike + 1, testing_support::Save::Fresh);
+        Transform& wheels = rig.bike->transform();
+        auto colourOf = [&](const char* path) {
+            Transform* t = wheels.find(path);
+            return t ? t->object().getComponent<MeshRenderer>()->sharedMaterial()->color : Vec4(-1);
+        };
+        const Vec4 rubber = colourOf("coll_rear_wheel/rear_wheel");
+        const Vec4 frontRubber = colourOf("coll_front_wheel/front_wheel");
+        ASSERT_NE(wheels.find("coll_rear_wheel/rear_wheel/drive_band"), nullptr);
+        EXPECT_EQ(wheels.find("coll_front_wheel/front_wheel/drive_band"), nullptr) << "only the driven wheel signals";
+        // Braking is looked at within a few steps, while the bike still rolls: held on at a
+        // standstill, the brake becomes reverse, which is a drive again.
+        struct Step { const char* what; bool accel, brake; int steps; Vec4 band; };
+        for (const Step& s : {Step{"standing", false, false, 10, black}, Step{"pedalling", true, false, 100, green},
+                              Step{"braking", false, true, 3, red}, Step{"coasting", false, false, 3, black}}) {
+            SCOPED_TRACE(s.what);
+            Constants::accel = s.accel;
+            Constants::brake = s.brake;
+            steps(rig, s.steps);
+            EXPECT_EQ(colourOf("coll_rear_wheel/rear_wheel/drive_band"), s.band);
+            EXPECT_EQ(colourOf("coll_rear_wheel/rear_wheel"), rubber);
+            // The front wheel has no band: it is kept black, as a tyre is.
+            const Vec4 front = colourOf("coll_front_wheel/front_wheel");
+            EXPECT_LE(std::max({front.x, front.y, front.z}), std::max({frontRubber.x, frontRubber.y, frontRubber.z}));
+        }
     }
 }

@@ -116,9 +116,13 @@ void bicycle_code::applyMarker() {
     if (rb && CoM) rb->setCenterOfMass(CoM->localPosition());
 }
 
+// The drive and brake colours light the wheel's hub band where it has one: on the whole tyre
+// they read as a rendering fault.
 void bicycle_code::paintWheel(Object* mesh, const Vec4& colour) {
     if (!mesh) return;
-    if (auto* r = mesh->getComponent<engine::MeshRenderer>()) r->material().color = colour;
+    engine::Transform* band = mesh->transform().find("drive_band");
+    Object& lit = band ? band->object() : *mesh;
+    if (auto* r = lit.getComponent<engine::MeshRenderer>()) r->material().color = colour;
 }
 
 bool bicycle_code::stuntIsOn() const {
