@@ -188,7 +188,8 @@ int Session::prepareReplay() {
     try {
         if (r.loadedFromScene) {
             e.openEmptyScene(0);
-            e.loadSceneAsync(1);
+            // The recorded ride began in the swap frame: the loading screen had been drawn.
+            e.loadSceneAsync(1, engine::Engine::LoadSwap::AtNextFrame);
             resumeInSwap_ = true;
         } else {
             e.openScene(1);

@@ -171,7 +171,11 @@ TEST_F(Lifecycle, SceneReplacementDiscardsEveryObjectAtTheStartOfALaterFrame) {
     Object& o = make("Old");
     Handle<Object> h(&o);
     engine.loadSceneAsync(2);
-    EXPECT_TRUE(h); // the old scene runs on until the next frame swaps it out
+    // The old scene runs and draws one more frame (whatever was put up for the wait is seen),
+    // and the frame after swaps it out.
+    engine.frame(0.01f);
+    EXPECT_TRUE(h);
+    EXPECT_EQ(count("Old.update"), 1);
     g_calls.clear();
     engine.frame(0.01f);
     EXPECT_FALSE(h);

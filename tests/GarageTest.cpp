@@ -290,13 +290,17 @@ TEST_F(Garage, BackReturnsToTheMainPanelAndPlayKeepsTheShownBike) {
     garage->Back();
     EXPECT_TRUE(shown("MainPanel"));
     EXPECT_FALSE(shown("Garage"));
-    EXPECT_FALSE(engine.scene().find("Stand") != nullptr);
+    // The main menu shows the whole stand, the garage only the bike on show.
+    for (const char* bike : {"Stand/Bikes/b0", "Stand/Bikes/b1", "Stand/Bikes/b2"})
+        EXPECT_NE(engine.scene().find(bike), nullptr) << bike;
     EXPECT_TRUE(shown("MainTitle"));
     EXPECT_FALSE(shown("GarageTitle"));
     at("Garage")->setActive(true);
     frame();
     EXPECT_EQ(Constants::currentcar, 1);
-    EXPECT_NE(engine.scene().find("Stand"), nullptr);
+    EXPECT_EQ(engine.scene().find("Stand/Bikes/b0"), nullptr);
+    EXPECT_NE(engine.scene().find("Stand/Bikes/b1"), nullptr);
+    EXPECT_EQ(engine.scene().find("Stand/Bikes/b2"), nullptr);
     EXPECT_TRUE(shown("GarageTitle"));
 }
 

@@ -10,6 +10,8 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -69,6 +71,7 @@ struct MenuButtons {
         music = pos(at(e, "MenuCanvas/MainPanel/MusicPlate/Music"));
         sound = pos(at(e, "MenuCanvas/MainPanel/SoundPlate/Sound"));
         right = pos(at(e, "MenuCanvas/Garage/Right"));
+        back = pos(at(e, "MenuCanvas/Garage/Back"));
         buy = pos(at(e, "MenuCanvas/Garage/Buy"));
         next = pos(at(e, "MenuCanvas/Garage/Next"));
         speedUp = pos(at(e, "MenuCanvas/Garage/Stats/SpeedRow/Upgrade"));
@@ -83,7 +86,7 @@ struct MenuButtons {
     }
     Engine e;
     std::string policyAccept, privacyAccept;
-    Object *play, *music, *sound, *right, *buy, *next, *speedUp, *mode2, *level1;
+    Object *play, *music, *sound, *right, *back, *buy, *next, *speedUp, *mode2, *level1;
 };
 
 class GameMenus : public ::testing::Test {
@@ -99,6 +102,14 @@ protected:
         for (int i = 0; i < n; ++i) e.frame(1 / 60.0f);
     }
     CarSelection* garage() { return e.scene().findObjectOfType<CarSelection>(); }
+    // The bikes on the showroom's stand that a player can see.
+    std::vector<std::string> shownBikes() {
+        std::vector<std::string> names;
+        for (Transform* bike : at(e, "Showroom/Bikes").transform().children())
+            if (bike->object().activeInHierarchy()) names.push_back(bike->object().name());
+        return names;
+    }
+    const std::vector<std::string> kEveryBike{"bike1", "bike2", "bike3"};
     Engine e;
 };
 
@@ -262,12 +273,111 @@ TEST_F(GameMenus, BackFromTheModesGivesAWorkingMainMenuAgain) {
     click(e, "MainMenu(Clone)/Garage/Right");
     EXPECT_EQ(Constants::currentcar, 1);
     EXPECT_TRUE(at(e, "MainMenu(Clone)/Garage/Buy").activeSelf());
-    // Back hides the bike display it found by its tag, and Play shows it again.
+    // The new main menu's garage shows the bike on show alone, and its Back gives the
+    // showroom every bike again.
+    EXPECT_EQ(shownBikes(), std::vector<std::string>{"bike2"});
     click(e, "MainMenu(Clone)/Garage/Back");
-    EXPECT_EQ(e.scene().findWithTag("cars"), nullptr);
+    EXPECT_EQ(shownBikes(), kEveryBike);
     click(e, "MainMenu(Clone)/MainPanel/Play");
     frames(1);
-    EXPECT_NE(e.scene().findWithTag("cars"), nullptr);
+    EXPECT_EQ(shownBikes(), std::vector<std::string>{"bike2"});
+}
+
+TEST_F(GameMenus, TheShowroomShowsEveryBikeOutsideTheGarageAndOnlyTheBikeOnShowInIt) {
+    open();
+    EXPECT_EQ(shownBikes(), kEveryBike);
+    click(e, "MenuCanvas/MainPanel/Play");
+    frames(1);
+    EXPECT_EQ(shownBikes(), std::vector<std::string>{"bike1"});
+    click(e, "MenuCanvas/Garage/Back");
+    frames(1);
+    EXPECT_EQ(shownBikes(), kEveryBike);
+    click(e, "MenuCanvas/MainPanel/Play");
+    frames(1);
+    EXPECT_EQ(shownBikes(), std::vector<std::string>{"bike1"}) << "the garage keeps the bike it showed";
+    click(e, "MenuCanvas/Garage/Right");
+    EXPECT_EQ(shownBikes(), std::vector<std::string>{"bike2"});
+    click(e, "MenuCanvas/Garage/Left");
+    click(e, "MenuCanvas/Garage/Left");
+    EXPECT_EQ(shownBikes(), std::vector<std::string>{"bike3"});
+    click(e, "MenuCanvas/Garage/Back");
+    frames(1);
+    EXPECT_EQ(shownBikes(), kEveryBike);
+    // Next removes the garage with its canvas: the mode selection looks at the chosen bike
+    // among all three.
+    click(e, "MenuCanvas/MainPanel/Play");
+    frames(1);
+    click(e, "MenuCanvas/Garage/Right");
+    click(e, "MenuCanvas/Garage/Next");
+    frames(1);
+    ASSERT_NE(e.scene().find("GameMode(Clone)"), nullptr);
+    EXPECT_EQ(shownBikes(), kEveryBike);
+    EXPECT_EQ(Constants::currentcar, 0);
+}
+
+namespace {
+// What every drawn frame showed: the scene's index, whether the loading screen was up, and
+// whether the menu that was pressed was still there (the old scene).
+class FrameRecorder : public Renderer {
+public:
+    explicit FrameRecorder(std::string pressedMenu) : pressedMenu_(std::move(pressedMenu)) {}
+    struct Drawn { int scene; bool loading, pressedMenu; };
+    void render(Scene& s, Gui&) override {
+        Object* loading = s.find("Loading(Clone)");
+        frames.push_back({s.buildIndex(), loading && loading->activeInHierarchy(), s.find(pressedMenu_) != nullptr});
+    }
+    std::vector<Drawn> frames;
+
+private:
+    std::string pressedMenu_;
+};
+} // namespace
+
+TEST(SceneLoad, TheLoadingScreenIsDrawnBetweenTheButtonAndTheNewScene) {
+    struct Case { const char* name; int scene; const char* menu; const char* button; int newScene; };
+    const Case cases[] = {
+        {"a level button", 0, "LevelSelection1", "Levels/Level1", 1},
+        {"Next on the clear menu", 1, "LevelClearMenu", "Panel/Next", 1},
+        {"Main menu on the pause menu", 1, "PauseMenu", "Panel/MainMenu", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Constants::resetToLaunch();
+        Constants::currentlevel = 4;
+        Engine e;
+        e.settings().setInt("unlocklevels1", 15);
+        auto recorder = std::make_unique<FrameRecorder>(std::string(c.menu) + "(Clone)");
+        FrameRecorder& drawn = *recorder;
+        e.setRenderer(std::move(recorder));
+        e.openScene(c.scene);
+        e.frame(1 / 60.0f);
+        Object* menu = e.instantiate(std::string("Menus/") + c.menu);
+        ASSERT_NE(menu, nullptr);
+        e.frame(1 / 60.0f);
+        Transform* button = menu->transform().find(c.button);
+        ASSERT_NE(button, nullptr);
+        const Vec2 at = screenRectOf(button->object()).center();
+        // Pressed and released as a player does: the button acts in the release frame's input step.
+        e.beginFrame(1 / 60.0f);
+        e.input().pointerButton(0, true, at);
+        e.runFrame();
+        const size_t released = drawn.frames.size();
+        e.beginFrame(1 / 60.0f);
+        e.input().pointerButton(0, false, at);
+        e.runFrame();
+        for (int i = 0; i < 3; ++i) e.frame(1 / 60.0f);
+
+        ASSERT_FALSE(drawn.frames[released - 1].loading) << "no loading screen before the press";
+        // The release frame and any after it draw the old scene under its loading screen; the
+        // next frame is the new scene, which has none.
+        size_t i = released, withLoading = 0;
+        for (; i < drawn.frames.size() && drawn.frames[i].loading; ++i, ++withLoading)
+            EXPECT_EQ(drawn.frames[i].scene, c.scene);
+        EXPECT_GE(withLoading, 1u) << "the loading screen was drawn at least once";
+        ASSERT_LT(i, drawn.frames.size()) << "the new scene came";
+        EXPECT_EQ(drawn.frames[i].scene, c.newScene);
+        EXPECT_FALSE(drawn.frames[i].pressedMenu) << "the old scene's menus went with it";
+    }
 }
 
 TEST(MenuRun, AFreshInstallReachesLevelOneOnBikeOneThroughTheMenusButtons) {
@@ -289,6 +399,19 @@ TEST(MenuRun, AFreshInstallReachesLevelOneOnBikeOneThroughTheMenusButtons) {
     // Sound switched off in the menu stays off in the ride.
     EXPECT_EQ(r.dump["settings"]["Sound"], 1);
     EXPECT_EQ(r.dump["listenerVolume"], 0.0);
+}
+
+TEST(MenuRun, TheShowroomKeepsEveryBikeAfterPlayBackPlayRightBack) {
+    MenuButtons b;
+    TempDir data;
+    const std::string script = "0 pref privacy 1\n0 pref privacypolicy 1\n" + press(0.3, *b.play) + press(0.8, *b.back) +
+                               press(1.3, *b.play) + press(1.8, *b.right) + press(2.3, *b.back);
+    const auto r = runGame({"--headless", "--data-dir", data.path().string(), "--seconds", "3", "--dump-state"}, script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.dump["scene"], 0);
+    EXPECT_EQ(r.dump["constants"]["currentcar"], 1) << "Right was pressed in the garage";
+    EXPECT_EQ(r.dump["showroom"], nlohmann::json({"bike1", "bike2", "bike3"})) << r.dump.dump();
+    EXPECT_EQ(r.dump["mainMenu"]["mainPanel"], true);
 }
 
 TEST(MenuRun, SwitchesAcceptancesCoinsBikesAndUpgradesSurviveARelaunch) {

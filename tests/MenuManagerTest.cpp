@@ -77,8 +77,12 @@ TEST_F(MenuManager, LoadingShowsOneStepAndTheSceneChangeDiscardsEveryMenu) {
     UIManager::InstantitatePrefab("Loading");
     Constants::scenetoload = 1;
     UIManager::SceneToLoad();
-    // The load is asynchronous: the current scene runs one more frame with its menus.
+    // The load is asynchronous: the current scene draws one more frame with its menus (so the
+    // loading screen is seen), and the new scene replaces it at the start of the frame after.
     EXPECT_EQ(engine.scene().buildIndex(), 0);
+    engine.frame(1 / 60.0f);
+    EXPECT_EQ(engine.scene().buildIndex(), 0);
+    EXPECT_EQ(count("Loading(Clone)"), 1);
     engine.frame(1 / 60.0f);
     EXPECT_EQ(engine.scene().buildIndex(), 1);
     EXPECT_EQ(count("Loading(Clone)"), 0);

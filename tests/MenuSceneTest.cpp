@@ -193,6 +193,8 @@ TEST_F(MenuScene, AChosenLevelIsWrittenAndTheRideLoadsBehindTheLoadingMenu) {
     EXPECT_EQ(Constants::scenetoload, 1);
     EXPECT_NE(menu("Loading"), nullptr);
     EXPECT_TRUE(e.sceneLoadPending());
+    frame(); // drawn under the loading menu
+    EXPECT_NE(menu("Loading"), nullptr);
     frame();
     EXPECT_EQ(e.scene().buildIndex(), 1);
     EXPECT_NE(e.scene().find("Ride"), nullptr);

@@ -73,10 +73,10 @@ const RecordedRide kRides[] = {
      {"level 4"}},
     {"LoadedByTheClearMenusRestart", {"--scene", "1", "--level", "2", "--seconds", "16", "--content", courses()},
      // The pedal key goes down in the clear menu and is held as the new ride begins; Escape goes
-     // down in the very frame whose scene load brings the new ride, which it pauses at once
-     // (and again resumes a second later).
+     // down in the very frame whose scene load brings the new ride (the one after Restart's,
+     // which draws the loading screen), which it pauses at once (and again resumes a second later).
      "0.1 set Constants.accel true\n10.5 key 119 down\n11 call LevelClearMenu(Clone) LevelClearMenu.Restart\n"
-     "11 key 27 down\n11.1 key 27 up\n12 key 27 down\n12.1 key 27 up\n",
+     "11.01 key 27 down\n11.1 key 27 up\n12 key 27 down\n12.1 key 27 up\n",
      {"start load", "held key 119", "held key 27 pressed"}},
     // The stunts from the keys and from a controller's chords, on the pedals' own clock.
     {"StuntsFromKeysAndPad", {"--scene", "1", "--level", "1", "--seconds", "16"},

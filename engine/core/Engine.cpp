@@ -87,7 +87,10 @@ void Engine::openEmptyScene(int buildIndex) {
     scene_ = std::make_unique<Scene>(*this, buildIndex, "empty");
 }
 
-void Engine::loadSceneAsync(int buildIndex) { pendingScene_ = buildIndex; }
+void Engine::loadSceneAsync(int buildIndex, LoadSwap when) {
+    pendingScene_ = buildIndex;
+    drawnAtLoadRequest_ = when == LoadSwap::AtNextFrame ? drawnFrames_ - 1 : drawnFrames_;
+}
 
 void Engine::swapScene() {
     const int index = pendingScene_;
@@ -170,8 +173,8 @@ void Engine::beginFrame(float realDt) {
 void Engine::runFrame() {
     // 1. The interface's event system turns the frame's pointer input into bound calls.
     if (scene_) ui_->processEvents(*scene_);
-    // 2.
-    if (pendingScene_ >= 0) swapScene();
+    // 2. A load asked for by this frame's buttons waits for the frame to be drawn first.
+    if (pendingScene_ >= 0 && drawnFrames_ > drawnAtLoadRequest_) swapScene();
     if (!scene_) return;
     Scene& s = *scene_;
     // 3.
@@ -209,6 +212,7 @@ void Engine::runFrame() {
     gui_->begin(screenWidth_, screenHeight_);
     s.runGUI(*gui_);
     if (renderer_) renderer_->render(s, *gui_);
+    ++drawnFrames_;
     // 9.
     s.flushDestroyed();
 }

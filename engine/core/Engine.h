@@ -1,7 +1,8 @@
 #pragma once
 // The engine: owns the clocks, the log, the content, the running scene and the subsystems,
 // and runs one frame in the agreed order:
-//   1 input (and the interface's pointer events)   2 swap in a finished scene load
+//   1 input (and the interface's pointer events)   2 swap in a finished scene load (one
+//     that has had a frame drawn since it was asked for)
 //   3 start pass   4 fixed steps (fixed update, physics step, trigger/collision callbacks)
 //   5 update, then delayed calls and routines   6 animation and inverse kinematics
 //   7 late update   8 draw: cameras, canvas, immediate-mode GUI   9 destroy what was marked
@@ -78,8 +79,12 @@ public:
     void openScene(int buildIndex);
     // A scene with nothing in it, for scenes built by code (tests, tools).
     void openEmptyScene(int buildIndex = -1);
-    // Starts an asynchronous load; the new scene replaces the old one at the start of a later frame.
-    void loadSceneAsync(int buildIndex);
+    // Starts an asynchronous load; the new scene replaces the old one at the start of a later
+    // frame, never before the old scene has drawn one frame after the call, so what the caller
+    // put up for the wait (a loading screen) is seen. `AtNextFrame` swaps at the start of the
+    // next frame whatever was drawn: for a replay that resumes a load whose wait is long over.
+    enum class LoadSwap { AfterADrawnFrame, AtNextFrame };
+    void loadSceneAsync(int buildIndex, LoadSwap when = LoadSwap::AfterADrawnFrame);
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
     // How far the frame has gone into the next fixed step (0..1): the blend for drawing bodies.
     float fixedStepFraction() const { return static_cast<float>(fixedAccumulator_ / Time::fixedDeltaTime); }
@@ -132,6 +137,8 @@ private:
     std::vector<std::string> contentErrors_;
     double fixedAccumulator_ = 0.0;
     int pendingScene_ = -1;
+    long drawnFrames_ = 0;       // frames that have reached the draw step
+    long drawnAtLoadRequest_ = 0;
     int screenWidth_, screenHeight_;
     int qualityLevel_ = 2;
     bool quitRequested_ = false;

@@ -88,6 +88,16 @@ std::string firstChildText(const engine::Handle<engine::Object>& o) {
             {"yaw", yaw}};
 });
 
+// The bikes that stand shown in the menu scene's showroom, in stand order.
+[[maybe_unused]] const bool showroomReadout = addReadout("showroom", [](engine::Engine& e) -> nlohmann::json {
+    engine::Object* stand = e.hasScene() ? e.scene().findWithTag("cars") : nullptr;
+    if (!stand) return e.hasScene() && e.scene().buildIndex() == 0 ? nlohmann::json::array() : nlohmann::json();
+    nlohmann::json shown = nlohmann::json::array();
+    for (engine::Transform* bike : stand->transform().children())
+        if (bike->object().activeInHierarchy()) shown.push_back(bike->object().name());
+    return shown;
+});
+
 } // namespace
 
 bool CarSelection::owned(int bike) const { return engine().settings().getInt(keys::unlockcar(bike)) == bike; }
@@ -103,11 +113,28 @@ void CarSelection::showBalance(bool withDollar) {
     score->text = withDollar ? "$" + coins : coins;
 }
 
+// The showroom stands in the menu scene for every menu: the main menu and the mode and level
+// selections show every bike on it, the garage only the bike on show.
 void CarSelection::onEnable() {
     if (!bikes) bikes = scene().findWithTag("cars");
     setShown(bikes, true);
+    showOnly(Constants::currentcar);
     setShown(mainmenutitle, false);
     setShown(bikeselectiontitle, true);
+}
+
+// Back hides the garage panel and Next removes it with the whole canvas: either way the
+// showroom gets every bike back.
+void CarSelection::onDisable() { showEveryBike(); }
+
+void CarSelection::showOnly(int bike) {
+    for (size_t j = 0; j < cars.size(); ++j) setShown(cars[j], static_cast<int>(j) == bike);
+}
+
+void CarSelection::showEveryBike() {
+    // A scene that is going away takes its bikes with it: nothing to show then.
+    for (const auto& car : cars)
+        if (car && !car->destroyed()) setShown(car, true);
 }
 
 void CarSelection::start() {
@@ -118,7 +145,7 @@ void CarSelection::start() {
         cars.resize(static_cast<size_t>(stand.childCount()));
         for (int i = 0; i < stand.childCount(); ++i) cars[static_cast<size_t>(i)] = &stand.child(i)->object();
     }
-    if (auto* car = entry(cars, Constants::currentcar); car && *car) (*car)->setActive(true);
+    showOnly(Constants::currentcar);
     showBalance(true);
     CheckCarUnlock();
 
@@ -158,8 +185,7 @@ void CarSelection::CheckCarUnlock() {
 }
 
 void CarSelection::showCar() {
-    for (size_t j = 0; j < cars.size(); ++j)
-        if (cars[j]) cars[j]->setActive(static_cast<int>(j) == Constants::currentcar);
+    showOnly(Constants::currentcar);
     checkupgradation();
     CheckCarUnlock();
     clickSound();
@@ -232,7 +258,6 @@ void CarSelection::Next() {
 void CarSelection::Back() {
     setShown(menupanel, true);
     setShown(bikeselection, false);
-    setShown(bikes, false);
     setShown(bikeselectiontitle, false);
     setShown(mainmenutitle, true);
 }

@@ -22,7 +22,8 @@ public:
     engine::Handle<engine::Object> carsparent;
     std::vector<int> carsprice;
     // The bike display. A main menu opened from its template cannot point into the scene,
-    // so an empty one stands for the object tagged "cars".
+    // so an empty one stands for the object tagged "cars". The display belongs to the menu
+    // scene: leaving the garage keeps it shown.
     engine::Handle<engine::Object> bikes;
     engine::Handle<engine::Object> buybutton;
     engine::Handle<engine::Object> nextbutton;
@@ -59,12 +60,15 @@ public:
     void checkupgradation();
 
     void onEnable() override;
+    void onDisable() override;
     void start() override;
     void update() override;
 
 private:
     void CheckCarUnlock();
     void showCar();
+    void showOnly(int bike);
+    void showEveryBike();
     void upgrade(engine::Slider* slider, const std::vector<float>& limit, const std::string& key);
     bool owned(int bike) const;
     int price(int bike) const;
