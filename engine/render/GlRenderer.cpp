@@ -337,36 +337,41 @@ void GlRenderer::drawSky(const Camera& camera, const Light* sun, const RenderSet
 }
 
 void GlRenderer::drawLines(const Camera& camera, const Mat4& viewProj) {
-    lineVertices_.clear();
-    const Vec3 eye = camera.transform().position();
-    for (LineRenderer* line : lines_) {
-        if (!line->enabled() || line->positionCount() < 2) continue;
-        const float half = line->width * 0.5f;
-        for (int i = 0; i + 1 < line->positionCount(); ++i) {
-            const Vec3 a = line->worldPoint(i), b = line->worldPoint(i + 1);
-            const Vec3 along = b - a;
-            Vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
-            const float len = glm::length(side);
-            if (len < 1e-6f) continue;
-            side *= half / len;
-            const Vec3 quad[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
-            for (const Vec3& p : quad)
-                lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, line->color.x, line->color.y, line->color.z, line->color.w});
+    // Lines in the world first, then those drawn over it.
+    for (const bool onTop : {false, true}) {
+        lineVertices_.clear();
+        const Vec3 eye = camera.transform().position();
+        for (LineRenderer* line : lines_) {
+            if (!line->enabled() || line->positionCount() < 2 || line->drawOnTop != onTop) continue;
+            const float half = line->width * 0.5f;
+            for (int i = 0; i + 1 < line->positionCount(); ++i) {
+                const Vec3 a = line->worldPoint(i), b = line->worldPoint(i + 1);
+                const Vec3 along = b - a;
+                Vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
+                const float len = glm::length(side);
+                if (len < 1e-6f) continue;
+                side *= half / len;
+                const Vec3 quad[6] = {a - side, a + side, b + side, a - side, b + side, b - side};
+                for (const Vec3& p : quad)
+                    lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, line->color.x, line->color.y, line->color.z, line->color.w});
+            }
         }
+        if (lineVertices_.empty()) continue;
+        color_.use();
+        GlShader::set(color_.uniform("uViewProj"), viewProj);
+        glBindVertexArray(lineVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(), GL_STREAM_DRAW);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (onTop) glDisable(GL_DEPTH_TEST);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 7));
+        ++stats_.drawCalls;
+        if (onTop) glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
     }
-    if (lineVertices_.empty()) return;
-    color_.use();
-    GlShader::set(color_.uniform("uViewProj"), viewProj);
-    glBindVertexArray(lineVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(), GL_STREAM_DRAW);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size() / 7));
-    ++stats_.drawCalls;
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {

@@ -10,7 +10,8 @@ ENGINE_REGISTER(LineRenderer, "LineRenderer") {
     t.field("points", &LineRenderer::points)
         .field("width", &LineRenderer::width)
         .field("color", &LineRenderer::color)
-        .field("useWorldSpace", &LineRenderer::useWorldSpace);
+        .field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .field("drawOnTop", &LineRenderer::drawOnTop);
 }
 
 void LineRenderer::setPositionCount(int n) { points.resize(static_cast<size_t>(std::max(0, n)), Vec3(0.0f)); }
