@@ -6,6 +6,7 @@
 
 #include "StateDump.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/ads/AdSettings.h"
 #include "game/replay/ReplayFolder.h"
 #include "game/state/Constants.h"
 
@@ -42,6 +43,7 @@ int Session::prepare() {
     if (!fs::is_directory(e.content().roots().front() / "Scenes"))
         return refuse("the game's content folder " + e.content().roots().front().string() + " has no Scenes");
     if (std::string err = e.validateContent(); !err.empty()) return refuse(err);
+    if (std::string err; !game::AdSettings::read(e.content(), err)) return refuse(err);
     if (options_.bike && !e.content().exists("Resources/Bikes/bike" + std::to_string(*options_.bike) + ".json"))
         return refuse("option --bike: there is no bike " + std::to_string(*options_.bike) + " (no template Bikes/bike" +
                       std::to_string(*options_.bike) + ")");

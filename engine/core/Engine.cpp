@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/kits/LocalAdNetwork.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderAssets.h"
@@ -35,6 +36,7 @@ Engine::Engine(EngineOptions options)
     gui_ = std::make_unique<Gui>();
     animation_ = std::make_unique<AnimationSystem>(content_);
     renderAssets_ = std::make_unique<RenderAssets>(content_);
+    ads_ = std::make_unique<LocalAdNetwork>(log_);
     content_.setBase(ContentStore::defaultBase());
 }
 
@@ -48,6 +50,7 @@ Engine::~Engine() {
 
 void Engine::setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
 void Engine::setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+void Engine::setAds(std::unique_ptr<AdNetwork> a) { ads_ = std::move(a); }
 void Engine::setAudio(std::unique_ptr<AudioSystem> a) {
     // Sources keep their voice numbers, so the new back end carries on what is playing.
     if (audio_) a->takeOver(*audio_);

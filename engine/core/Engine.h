@@ -30,6 +30,7 @@ class Renderer;
 class SettingsStore;
 class AnimationSystem;
 class RenderAssets;
+class AdNetwork;
 
 struct EngineOptions {
     bool headless = true;
@@ -65,6 +66,10 @@ public:
     Renderer* renderer() { return renderer_.get(); }
     void setRenderer(std::unique_ptr<Renderer> r);
     void setAudio(std::unique_ptr<AudioSystem> a);
+    // The advertising network: a local stand-in that shows and sends nothing, unless the
+    // platform installs its SDK's adapter.
+    AdNetwork& ads() { return *ads_; }
+    void setAds(std::unique_ptr<AdNetwork> a);
     const EngineOptions& options() const { return options_; }
 
     // Screen size in pixels (the window's, or the headless canvas's).
@@ -133,6 +138,7 @@ private:
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<RenderAssets> renderAssets_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AdNetwork> ads_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::string> contentErrors_;
     double fixedAccumulator_ = 0.0;
