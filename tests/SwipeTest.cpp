@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/input/SwipeDetector.h"
 #include "game/input/SwipeDetector1.h"
@@ -290,6 +291,21 @@ TEST(SwipesInTheRide, AFingerOnPanel2SwipesAndDrawsTheTrailAndTheMouseDoesNot) {
     Camera* camera = Camera::main(e.scene());
     EXPECT_NEAR(camera->worldToScreenPoint(trail1->getPosition(0)).y, 345.0f, 0.5f);
     EXPECT_NEAR(camera->worldToScreenPoint(trail1->getPosition(1)).y, 300.0f, 0.5f);
+}
+
+TEST(SwipesInTheRide, ThePanelStaysUnseenWhenTheButtonsFadeToOutlines) {
+    Constants::resetToLaunch();
+    Constants::currentlevel = 1;
+    Engine e;
+    e.openScene(1);
+    e.frame(1 / 60.0f);
+    Image& panel = *e.scene().find("Canvas")->transform().find("HUD/Panel2")->object().getComponent<Image>();
+    e.beginFrame(1 / 60.0f);
+    e.input().keyEvent('x', true); // a key that drives nothing: the ride stays put
+    e.runFrame();
+    for (int i = 0; i < 30; ++i) e.frame(1 / 60.0f);
+    EXPECT_FALSE(e.scene().find("Canvas")->transform().find("HUD/Brake")->object().getComponent<Image>()->fillCenter) << "faded";
+    EXPECT_EQ(panel.color.w, 0.0f) << "no outline around the swipe panel";
 }
 
 TEST(SwipesInTheRide, ARidePlayedTwiceCallsOnlyTheSecondRidesSubscribers) {

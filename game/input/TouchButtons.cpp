@@ -47,7 +47,8 @@ void TouchButtons::collect(engine::Transform& t) {
     engine::Object& o = t.object();
     auto* trigger = o.getComponent<engine::EventTrigger>();
     auto* image = o.getComponent<engine::Image>();
-    if (trigger && image) {
+    // A touch area drawn with nothing (the swipe panel) is no button: it stays unseen.
+    if (trigger && image && image->color.w > 0.0f) {
         const auto* keyButton = o.getComponent<engine::KitKeyButton>();
         Control c{image, image->color, nullptr, keyButton ? keyButton->keyCode : 0, {}};
         for (const engine::UiBinding& b : trigger->entries)

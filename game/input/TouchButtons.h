@@ -5,8 +5,9 @@
 // finger or mouse) lights the on-screen button that sets the same flag.
 //
 // The buttons are the elements under this object with pointer bindings (an event trigger)
-// and an image; which flag lights one follows from the operation its "down" binding calls,
-// and a key button (the stunts) lights while its key is held.
+// and an image that is not fully transparent; which flag lights one follows from the
+// operation its "down" binding calls, and a key button (the stunts) lights while its key is
+// held.
 #include <vector>
 
 #include "engine/core/Component.h"
