@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "game/bike/pedalControls.h"
+#include "engine/ui/UiSystem.h"
 #include "game/input/inputcontrols.h"
 #include "game/menus/PausePanel.h"
 #include "game/menus/UIManager.h"
@@ -93,6 +94,8 @@ void DesktopControls::update() {
         held_[i] = now;
     }
     const engine::Input& in = engine().input();
+    // A key the menus took this frame (Escape on the pause panel's Resume) is theirs alone.
+    if (engine().ui().navigatedThisFrame()) return;
     if (in.keyDown(k::Escape) || in.keyDown('p') || in.gamepad().buttonDown(GamepadButton::Start)) togglePause();
 }
 
