@@ -105,6 +105,16 @@ void DesktopControls::togglePause() {
         if (PausePanel* panel = scene().findObjectOfType<PausePanel>()) panel->Resume();
         return;
     }
+    pauseRide();
+}
+
+// The window went to the back (another window took the focus, or it was minimised): the
+// ride stops behind the pause panel, as if the player had pressed pause, and waits there.
+void DesktopControls::onApplicationPause(bool paused) {
+    if (paused && engine().time().timeScale != 0.0f) pauseRide();
+}
+
+void DesktopControls::pauseRide() {
     UIManager* ui = UIManager::Instance;
     engine::Object* hud = ui ? ui->hudmenu.get() : nullptr;
     if (!hud || !hud->activeInHierarchy()) return;

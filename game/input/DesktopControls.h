@@ -6,7 +6,7 @@
 //   brake       S, Down arrow;   pad B, left trigger, d-pad down
 //   steer       A/D, Left/Right arrows; pad left stick, d-pad left/right
 //   wheelie     Shift;           pad X, right shoulder
-//   pause       Escape or P;     pad Start (again to resume)
+//   pause       Escape or P;     pad Start (again to resume); the window losing the focus
 // The stunt keys (Space, N, M, B, Slash, 2) reach the pedals through the input kit as they
 // are. On the pad, Y is the bunny hop; with the left shoulder held, a button pressed starts a
 // stunt instead of its ride control: A back flip, X turn 180, B bunny shift right, Y manual,
@@ -22,6 +22,7 @@ public:
     static constexpr float triggerThreshold = 0.5f;
 
     void update() override;
+    void onApplicationPause(bool paused) override;
 
     // The stunt key a pad button presses: with the left shoulder held or not; 0 for none.
     static int padStuntKey(engine::GamepadButton b, bool shoulderHeld);
@@ -34,6 +35,7 @@ private:
     void padStunts();
     // A pad button pressed as a stunt: the key it holds down until it is let go.
     bool padRides(engine::GamepadButton b) const;
+    void pauseRide();
 
     bool held_[Count] = {};
     int padKey_[int(engine::GamepadButton::Count)] = {};
