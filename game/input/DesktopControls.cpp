@@ -1,11 +1,15 @@
 #include "game/input/DesktopControls.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "game/bike/pedalControls.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bike/controlHub.h"
 #include "game/input/inputcontrols.h"
 #include "game/menus/PausePanel.h"
 #include "game/menus/UIManager.h"
@@ -63,10 +67,10 @@ bool DesktopControls::wanted(Control c) const {
                pad.value(GamepadAxis::LeftTrigger) > triggerThreshold;
     case SteerLeft:
         return in.key('a') || in.key(k::LeftArrow) || pad.button(GamepadButton::DpadLeft) ||
-               pad.value(GamepadAxis::LeftX) < -stickThreshold;
+               stickSteer(pad.value(GamepadAxis::LeftX)) < 0.0f;
     case SteerRight:
         return in.key('d') || in.key(k::RightArrow) || pad.button(GamepadButton::DpadRight) ||
-               pad.value(GamepadAxis::LeftX) > stickThreshold;
+               stickSteer(pad.value(GamepadAxis::LeftX)) > 0.0f;
     case Wheelie:
         return in.key(k::LeftShift) || in.key(k::RightShift) || padRides(GamepadButton::X) ||
                padRides(GamepadButton::RightShoulder);
@@ -86,6 +90,12 @@ void DesktopControls::apply(Control c, bool on) {
     }
 }
 
+float DesktopControls::stickSteer(float x) {
+    const float past = std::abs(x) - stickDeadZone;
+    if (past <= 0.0f) return 0.0f;
+    return std::copysign(std::min(1.0f, past / (1.0f - stickDeadZone)), x);
+}
+
 void DesktopControls::update() {
     padStunts();
     for (int i = 0; i < Count; ++i) {
@@ -94,9 +104,21 @@ void DesktopControls::update() {
         held_[i] = now;
     }
     const engine::Input& in = engine().input();
+    const bool digital = in.key('a') || in.key('d') || in.key(k::LeftArrow) || in.key(k::RightArrow) ||
+                         in.gamepad().button(GamepadButton::DpadLeft) || in.gamepad().button(GamepadButton::DpadRight);
+    reach_ = digital ? 0.0f : std::abs(stickSteer(in.gamepad().value(GamepadAxis::LeftX)));
     // A key the menus took this frame (Escape on the pause panel's Resume) is theirs alone.
     if (engine().ui().navigatedThisFrame()) return;
     if (in.keyDown(k::Escape) || in.keyDown('p') || in.gamepad().buttonDown(GamepadButton::Start)) togglePause();
+}
+
+void DesktopControls::lateUpdate() {
+    if (reach_ <= 0.0f) return;
+    if (!hub_) {
+        engine::Object* o = scene().find("gameScenario");
+        hub_ = engine::Handle<controlHub>(o ? o->getComponent<controlHub>() : nullptr);
+    }
+    if (controlHub* hub = hub_.get()) hub->Horizontal = std::clamp(hub->Horizontal, -reach_, reach_);
 }
 
 // The same paths as the HUD's pause button and the panel's Resume button.

@@ -4,7 +4,7 @@
 // on-screen button is never cleared by an idle keyboard, nor the other way round.
 //   accelerate  W, Up arrow;     pad A, right trigger, d-pad up
 //   brake       S, Down arrow;   pad B, left trigger, d-pad down
-//   steer       A/D, Left/Right arrows; pad left stick, d-pad left/right
+//   steer       A/D, Left/Right arrows; pad left stick (as far as it is pushed), d-pad left/right
 //   wheelie     Shift;           pad X, right shoulder
 //   pause       Escape or P;     pad Start (again to resume); the window losing the focus
 // The stunt keys (Space, N, M, B, Slash, 2) reach the pedals through the input kit as they
@@ -13,15 +13,24 @@
 // right shoulder hold. A button held before the shoulder keeps riding until it is let go.
 #include "engine/core/Component.h"
 #include "engine/input/Gamepad.h"
+#include "engine/core/Handle.h"
 
 namespace game {
 
+class controlHub;
+
 class DesktopControls : public engine::Behaviour {
 public:
-    static constexpr float stickThreshold = 0.5f;
+    // The stick steers once it leaves its dead zone; from there to the edge the steering's
+    // reach grows from none to full lock, so half a push holds the bars at half lock.
+    static constexpr float stickDeadZone = 0.2f;
     static constexpr float triggerThreshold = 0.5f;
 
     void update() override;
+    // After the controls bridge has ramped the steering: the stick's reach caps it.
+    void lateUpdate() override;
+    // The stick's x past the dead zone, scaled to -1..1.
+    static float stickSteer(float x);
     void onApplicationPause(bool paused) override;
 
     // The stunt key a pad button presses: with the left shoulder held or not; 0 for none.
@@ -39,6 +48,8 @@ private:
 
     bool held_[Count] = {};
     int padKey_[int(engine::GamepadButton::Count)] = {};
+    engine::Handle<controlHub> hub_;
+    float reach_ = 0.0f; // the stick's steering reach this frame, 0 when keys or the d-pad steer
 };
 
 } // namespace game

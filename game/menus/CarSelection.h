@@ -69,6 +69,9 @@ private:
     bool owned(int bike) const;
     int price(int bike) const;
     void showBalance(bool withDollar);
+    bool paintBike(int bike, int skin);
+    bool dressRider(int team);
+    void applySavedLooks();
 };
 
 } // namespace game
