@@ -7,9 +7,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
-#include "game/bike/pedalControls.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bike/controlHub.h"
+#include "engine/kits/InputKit.h"
+#include "game/input/ControlBindings.h"
 #include "game/input/inputcontrols.h"
 #include "game/menus/PausePanel.h"
 #include "game/menus/UIManager.h"
@@ -24,18 +25,30 @@ using engine::GamepadAxis;
 using engine::GamepadButton;
 
 int DesktopControls::padStuntKey(GamepadButton b, bool shoulderHeld) {
-    if (!shoulderHeld) return b == GamepadButton::Y ? pedalControls::keyBunnyHop : 0;
-    switch (b) {
-    case GamepadButton::A: return pedalControls::keyBackFlip;
-    case GamepadButton::X: return pedalControls::keyTurn180;
-    case GamepadButton::B: return pedalControls::keyBunnyShift;
-    case GamepadButton::Y: return pedalControls::keyManual;
-    case GamepadButton::RightShoulder: return pedalControls::keyHold;
-    default: return 0;
-    }
+    const ControlBindings& table = ControlBindings::active();
+    const RideAction a = table.actionOfPad({b, shoulderHeld});
+    return a != RideAction::Count && ControlBindings::isStunt(a) ? ControlBindings::stuntKey(ControlBindings::stuntDefaultKey(a)) : 0;
 }
 
-bool DesktopControls::padRides(GamepadButton b) const { return padKey_[int(b)] == 0 && engine().input().gamepad().button(b); }
+bool DesktopControls::padRides(GamepadButton b) const {
+    return b != GamepadButton::Count && padKey_[int(b)] == 0 && engine().input().gamepad().button(b);
+}
+
+bool DesktopControls::padBound(int action) const {
+    const PadBinding p = ControlBindings::active().pad(RideAction(action));
+    return !p.withShoulder && padRides(p.button);
+}
+
+// The HUD's stunt buttons press the keys the pedals listen for now.
+void DesktopControls::start() {
+    for (engine::Object* o : scene().objects())
+        if (auto* kit = o->getComponent<engine::KitKeyButton>())
+            for (int i = 0; i < ControlBindings::actionCount; ++i)
+                if (ControlBindings::stuntDefaultKey(RideAction(i)) == kit->keyCode) {
+                    kit->keyCode = ControlBindings::stuntKey(kit->keyCode);
+                    break;
+                }
+}
 
 // Runs before the pedals poll their keys: the bike is made after the HUD's canvas.
 void DesktopControls::padStunts() {
@@ -58,21 +71,22 @@ void DesktopControls::padStunts() {
 bool DesktopControls::wanted(Control c) const {
     const engine::Input& in = engine().input();
     const engine::Gamepad& pad = in.gamepad();
+    const ControlBindings& table = ControlBindings::active();
     switch (c) {
     case Accelerate:
-        return in.key('w') || in.key(k::UpArrow) || padRides(GamepadButton::A) || pad.button(GamepadButton::DpadUp) ||
-               pad.value(GamepadAxis::RightTrigger) > triggerThreshold;
+        return table.held(in, RideAction::Accelerate) || padBound(int(RideAction::Accelerate)) ||
+               pad.button(GamepadButton::DpadUp) || pad.value(GamepadAxis::RightTrigger) > triggerThreshold;
     case Brake:
-        return in.key('s') || in.key(k::DownArrow) || padRides(GamepadButton::B) || pad.button(GamepadButton::DpadDown) ||
-               pad.value(GamepadAxis::LeftTrigger) > triggerThreshold;
+        return table.held(in, RideAction::Brake) || padBound(int(RideAction::Brake)) ||
+               pad.button(GamepadButton::DpadDown) || pad.value(GamepadAxis::LeftTrigger) > triggerThreshold;
     case SteerLeft:
-        return in.key('a') || in.key(k::LeftArrow) || pad.button(GamepadButton::DpadLeft) ||
+        return table.held(in, RideAction::SteerLeft) || padBound(int(RideAction::SteerLeft)) ||
                stickSteer(pad.value(GamepadAxis::LeftX)) < 0.0f;
     case SteerRight:
-        return in.key('d') || in.key(k::RightArrow) || pad.button(GamepadButton::DpadRight) ||
+        return table.held(in, RideAction::SteerRight) || padBound(int(RideAction::SteerRight)) ||
                stickSteer(pad.value(GamepadAxis::LeftX)) > 0.0f;
     case Wheelie:
-        return in.key(k::LeftShift) || in.key(k::RightShift) || padRides(GamepadButton::X) ||
+        return table.held(in, RideAction::Wheelie) || padBound(int(RideAction::Wheelie)) ||
                padRides(GamepadButton::RightShoulder);
     default:
         return false;
@@ -104,12 +118,16 @@ void DesktopControls::update() {
         held_[i] = now;
     }
     const engine::Input& in = engine().input();
-    const bool digital = in.key('a') || in.key('d') || in.key(k::LeftArrow) || in.key(k::RightArrow) ||
-                         in.gamepad().button(GamepadButton::DpadLeft) || in.gamepad().button(GamepadButton::DpadRight);
+    const ControlBindings& table = ControlBindings::active();
+    const bool digital = table.held(in, RideAction::SteerLeft) || table.held(in, RideAction::SteerRight) ||
+                         padBound(int(RideAction::SteerLeft)) || padBound(int(RideAction::SteerRight));
     reach_ = digital ? 0.0f : std::abs(stickSteer(in.gamepad().value(GamepadAxis::LeftX)));
     // A key the menus took this frame (Escape on the pause panel's Resume) is theirs alone.
     if (engine().ui().navigatedThisFrame()) return;
-    if (in.keyDown(k::Escape) || in.keyDown('p') || in.gamepad().buttonDown(GamepadButton::Start)) togglePause();
+    const PadBinding pause = table.pad(RideAction::Pause);
+    const bool padPause = !pause.none() && in.gamepad().buttonDown(pause.button) &&
+                          pause.withShoulder == in.gamepad().button(GamepadButton::LeftShoulder);
+    if (table.pressed(in, RideAction::Pause) || padPause) togglePause();
 }
 
 void DesktopControls::lateUpdate() {
