@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "game/state/ConstantsFields.h"
@@ -34,6 +35,9 @@ nlohmann::json stateDump(engine::Engine& engine) {
     }
     d["bikeSpeed"] = 0.0;
     d["listenerVolume"] = engine.audio().listenerVolume();
+    d["soundGroups"] = {{"music", engine.audio().groupVolume(engine::SoundGroup::Music)},
+                        {"effects", engine.audio().groupVolume(engine::SoundGroup::Effects)}};
+    d["preferences"] = engine.preferences().values();
     d["roots"] = roots;
     // The menus' keyboard focus: the path of the focused element from its root, and whether it shows.
     d["focus"] = nullptr;

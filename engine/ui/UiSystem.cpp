@@ -176,6 +176,10 @@ void UiSystem::navigate(Scene& scene) {
         focus_ = Handle<Object>(first);
     }
 
+    if (suspended_) {
+        heldX_ = heldY_ = 0;
+        return;
+    }
     const Input& in = engine_.input();
     const Gamepad& pad = in.gamepad();
     // Directions held now, from the arrows, the d-pad and the stick together.
@@ -234,19 +238,27 @@ void UiSystem::step(int dx, int dy) {
     if (me == placed_.end()) return;
     const Vec2 c = me->rect.center();
     const Vec2 dir{static_cast<float>(dx), static_cast<float>(dy)};
+    // First the elements straight that way (their rectangles overlap this one's sideways),
+    // the nearest of them; failing those, the ones within 45 degrees, where straight on
+    // counts more than near; failing those, any that way at all.
     Object* best = nullptr;
     float bestScore = 0.0f;
+    int bestTier = 3;
     for (const Placed& p : placed_) {
         if (p.object == from) continue;
         const Vec2 d = p.rect.center() - c;
         const float along = d.x * dir.x + d.y * dir.y;
         if (along <= 1.0f) continue;
-        const float across = std::abs(d.x * dir.y - d.y * dir.x);
-        // Straight on counts more than near: a button in line beats a closer one off to the side.
+        // Sideways, the gap between the two rectangles: none when they overlap.
+        const float across = dir.x != 0.0f
+            ? std::max(0.0f, std::max(p.rect.min.y - me->rect.max.y, me->rect.min.y - p.rect.max.y))
+            : std::max(0.0f, std::max(p.rect.min.x - me->rect.max.x, me->rect.min.x - p.rect.max.x));
+        const int tier = across == 0.0f ? 0 : across <= along ? 1 : 2;
         const float score = along + 3.0f * across;
-        if (!best || score < bestScore) {
+        if (!best || tier < bestTier || (tier == bestTier && score < bestScore)) {
             best = p.object;
             bestScore = score;
+            bestTier = tier;
         }
     }
     if (best) focus_ = Handle<Object>(best);

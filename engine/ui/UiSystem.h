@@ -71,6 +71,10 @@ public:
     const std::vector<Object*>& focusables() const { return focusables_; }
     // A key or pad button of this frame went to the menus; game controls leave it alone.
     bool navigatedThisFrame() const { return navigated_; }
+    // While a screen listens for a key of its own (rebinding a control), the keys and the
+    // pad leave the focus alone; the pointer still works.
+    void setNavigationSuspended(bool on) { suspended_ = on; }
+    bool navigationSuspended() const { return suspended_; }
 
     static constexpr float repeatDelay = 0.45f, repeatInterval = 0.12f; // seconds held, real time
     static constexpr float stickThreshold = 0.5f;
@@ -103,7 +107,7 @@ private:
     std::vector<Object*> focusables_;
     struct Placed { Object* object; UiRect rect; int row; };
     std::vector<Placed> placed_;
-    bool focusVisible_ = true, focusShownOnce_ = false, navigated_ = false;
+    bool focusVisible_ = true, focusShownOnce_ = false, navigated_ = false, suspended_ = false;
     int heldX_ = 0, heldY_ = 0;
     float repeatIn_ = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include "game/input/ControlBindings.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
@@ -158,7 +159,7 @@ bool ControlBindings::bindPad(RideAction a, PadBinding p, std::string& refusal) 
     }
     const RideAction other = actionOfPad(p);
     if (other != RideAction::Count && other != a) {
-        refusal = padName(p) + " already plays " + label(other);
+        refusal = padLabel(p) + " already plays " + label(other);
         return false;
     }
     pads_[int(a)] = p;
@@ -197,6 +198,14 @@ std::string ControlBindings::keyName(int code) {
 std::string ControlBindings::padName(PadBinding p) {
     if (p.none()) return "";
     return std::string(p.withShoulder ? "leftshoulder+" : "") + gamepadButtonName(p.button);
+}
+
+std::string ControlBindings::padLabel(PadBinding p) {
+    static const char* const labels[] = {"A", "B", "X", "Y", "Back", "Start", "LB", "RB",
+                                         "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
+    static_assert(std::size(labels) == size_t(GamepadButton::Count));
+    if (p.none()) return "-";
+    return std::string(p.withShoulder ? "LB + " : "") + labels[int(p.button)];
 }
 
 bool ControlBindings::padFromName(const std::string& name, PadBinding& p) {

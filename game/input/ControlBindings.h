@@ -66,7 +66,8 @@ public:
     bool bindPad(RideAction a, PadBinding p, std::string& refusal);
 
     static std::string keyName(int code);
-    static std::string padName(PadBinding p);
+    static std::string padName(PadBinding p);  // "leftshoulder+a": the preferences' spelling
+    static std::string padLabel(PadBinding p); // "LB + A": the settings screen's
     static bool padFromName(const std::string& name, PadBinding& p);
 
     bool operator==(const ControlBindings&) const = default;

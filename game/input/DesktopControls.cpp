@@ -13,6 +13,7 @@
 #include "game/input/ControlBindings.h"
 #include "game/input/inputcontrols.h"
 #include "game/menus/PausePanel.h"
+#include "game/menus/SettingsMenu.h"
 #include "game/menus/UIManager.h"
 #include "game/state/Constants.h"
 
@@ -122,8 +123,9 @@ void DesktopControls::update() {
     const bool digital = table.held(in, RideAction::SteerLeft) || table.held(in, RideAction::SteerRight) ||
                          padBound(int(RideAction::SteerLeft)) || padBound(int(RideAction::SteerRight));
     reach_ = digital ? 0.0f : std::abs(stickSteer(in.gamepad().value(GamepadAxis::LeftX)));
-    // A key the menus took this frame (Escape on the pause panel's Resume) is theirs alone.
-    if (engine().ui().navigatedThisFrame()) return;
+    // A key the menus took this frame (Escape on the pause panel's Resume), or one a settings
+    // screen is waiting for, is theirs alone.
+    if (engine().ui().navigatedThisFrame() || engine().ui().navigationSuspended()) return;
     const PadBinding pause = table.pad(RideAction::Pause);
     const bool padPause = !pause.none() && in.gamepad().buttonDown(pause.button) &&
                           pause.withShoulder == in.gamepad().button(GamepadButton::LeftShoulder);
@@ -141,6 +143,8 @@ void DesktopControls::lateUpdate() {
 
 // The same paths as the HUD's pause button and the panel's Resume button.
 void DesktopControls::togglePause() {
+    // The settings screen (over the pause panel) is left by its own Back.
+    if (scene().findObjectOfType<SettingsMenu>()) return;
     if (engine().time().timeScale == 0.0f) {
         if (PausePanel* panel = scene().findObjectOfType<PausePanel>()) panel->Resume();
         return;

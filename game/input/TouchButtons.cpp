@@ -7,6 +7,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/kits/InputKit.h"
+#include "engine/platform/Preferences.h"
+#include "game/state/DesktopPrefs.h"
 #include "engine/ui/EventTrigger.h"
 #include "game/state/Constants.h"
 #include "game/state/GameReadouts.h"
@@ -17,6 +19,11 @@ namespace game {
 [[maybe_unused]] static const bool buttonsReadout = addReadout("touchButtons", [](engine::Engine& e) -> nlohmann::json {
     auto* b = e.hasScene() ? e.scene().findObjectOfType<TouchButtons>() : nullptr;
     return b ? nlohmann::json(b->shown()) : nlohmann::json(nullptr);
+});
+
+[[maybe_unused]] static const bool hiddenReadout = addReadout("touchButtonsHidden", [](engine::Engine& e) -> nlohmann::json {
+    auto* b = e.hasScene() ? e.scene().findObjectOfType<TouchButtons>() : nullptr;
+    return b ? nlohmann::json(b->hidden()) : nlohmann::json(nullptr);
 });
 
 ENGINE_REGISTER(TouchButtons, "TouchButtons") {
@@ -77,6 +84,7 @@ void TouchButtons::update() {
     else if (!in.touchScreen() && keysUsed()) wantShown_ = false;
     const float step = fadeSeconds > 0.0f ? engine().time().unscaledDeltaTime / fadeSeconds : 1.0f;
     shown_ = wantShown_ ? std::min(1.0f, shown_ + step) : std::max(0.0f, shown_ - step);
+    hidden_ = !engine().preferences().getBool(prefs::touchButtons, true);
     apply();
 }
 
@@ -93,9 +101,12 @@ void TouchButtons::apply() {
         image->fillCenter = lit || shown_ >= 0.5f;
         image->outlineWidth = outlineWidth;
         image->color = glm::mix(outlineColor, full, t);
+        // Switched off in the settings: not drawn and not pressed; the keys still light nothing.
+        image->raycastTarget = !hidden_;
+        if (hidden_) image->color.w = 0.0f;
         for (Label& l : c.labels)
             if (engine::Text* text = l.text.get())
-                text->color = engine::Vec4(engine::Vec3(l.color), l.color.w * (fadedLabelAlpha + (1.0f - fadedLabelAlpha) * t));
+                text->color = engine::Vec4(engine::Vec3(l.color), hidden_ ? 0.0f : l.color.w * (fadedLabelAlpha + (1.0f - fadedLabelAlpha) * t));
     }
 }
 

@@ -28,6 +28,8 @@ public:
     static bool* flagPressedBy(std::string_view downOperation);
     // 1 while the buttons are shown in full, 0 when faded to outlines.
     float shown() const { return shown_; }
+    // The player switched the touch buttons off in the settings.
+    bool hidden() const { return hidden_; }
 
     void start() override;
     void update() override;
@@ -51,6 +53,7 @@ private:
     std::vector<Control> controls_;
     std::vector<engine::Text*> scratch_;
     float shown_ = 1.0f;
+    bool hidden_ = false;
     bool wantShown_ = true;
 };
 

@@ -85,7 +85,7 @@ std::string firstChildText(const engine::Handle<engine::Object>& o) {
             {"lock", shown(g->lockbutton)}, {"price", shown(g->scorebg) ? firstChildText(g->scorebg) : ""},
             {"speed", g->speedslider ? g->speedslider->value() : 0.0f},
             {"brake", g->brakeslider ? g->brakeslider->value() : 0.0f},
-            {"yaw", yaw}};
+            {"yaw", yaw}, {"paint", g->shownPaint()}, {"jersey", g->shownJersey()}};
 });
 
 } // namespace
@@ -229,6 +229,21 @@ bool CarSelection::dressRider(int team) {
     if (!playermat || !outfit) return false;
     playermat->setMainTexture(*outfit);
     return true;
+}
+
+int CarSelection::shownPaint() const {
+    const auto* paint = entry(carcolor, Constants::currentcar);
+    if (!paint || !*paint) return 0;
+    for (size_t i = 0; i < skinstextures.size(); ++i)
+        if (skinstextures[i] == (*paint)->mainTexture) return int(i) + 1;
+    return 0;
+}
+
+int CarSelection::shownJersey() const {
+    if (!playermat) return -1;
+    for (size_t i = 0; i < playertexture.size(); ++i)
+        if (playertexture[i] == playermat->mainTexture) return int(i);
+    return -1;
 }
 
 // The paints and the jersey chosen in an earlier launch, on the shared materials that the

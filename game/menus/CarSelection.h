@@ -58,6 +58,10 @@ public:
     void LoadScene();
     void checkupgradation();
 
+    // The skin number (from 1) on the shown bike's paint, 0 for its own; the jersey's index, -1 for none.
+    int shownPaint() const;
+    int shownJersey() const;
+
     void onEnable() override;
     void start() override;
     void update() override;
