@@ -13,6 +13,8 @@
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
+#include "game/menus/UIManager.h"
+#include "game/state/Constants.h"
 
 using namespace engine;
 using testing_support::runGame;
@@ -278,3 +280,36 @@ const std::vector<Stage> kRoad = {
 TEST(MenuTour, KeysAloneGoFromAFreshSaveThroughARideAndPauseBackToTheMainMenu) { playTour("keyboard.txt", kRoad); }
 
 TEST(MenuTour, APadAloneGoesTheSameRoad) { playTour("gamepad.txt", kRoad); }
+
+TEST(MenuTour, TheResultMenusAnswerTheKeys) {
+    // Level 1's minute runs out: the fail menu offers Restart first; right, Return: the main menu.
+    TempDir data;
+    const std::string keys = "61.5 key 275 down\n61.55 key 275 up\n62.0 key 13 down\n62.05 key 13 up\n";
+    const auto failed = runGame({"--headless", "--data-dir", data.path().string(), "--scene", "1", "--seconds", "61.3",
+                                 "--dump-state"}, keys);
+    ASSERT_EQ(failed.exitCode, 0) << failed.err;
+    EXPECT_EQ(failed.dump["roots"].back(), "LevelFailMenu(Clone)");
+    EXPECT_EQ(failed.dump["focus"], "LevelFailMenu(Clone)/Panel/Restart");
+    const auto left = runGame({"--headless", "--data-dir", data.path().string(), "--scene", "1", "--seconds", "63.5",
+                               "--dump-state"}, keys);
+    EXPECT_EQ(left.dump["scene"], 0);
+    EXPECT_EQ(left.dump["roots"].back(), "MenuCanvas");
+}
+
+TEST(MenuTour, TheClearMenuStartsOnNextAndReturnTakesIt) {
+    game::Constants::resetToLaunch();
+    game::Constants::currentlevel = 1;
+    Engine e{EngineOptions{true, 1280, 720}};
+    e.content().setBase(testing_support::gameContent());
+    e.openScene(1);
+    e.frame(1 / 60.0f);
+    game::UIManager::InstantitatePrefab("LevelClearMenu");
+    for (int i = 0; i < 5; ++i) e.frame(1 / 60.0f);
+    ASSERT_NE(e.ui().focus(), nullptr);
+    EXPECT_EQ(e.ui().focus()->name(), "Next");
+    e.beginFrame(1 / 60.0f);
+    e.input().keyEvent(key::Return, true);
+    e.runFrame();
+    EXPECT_EQ(game::Constants::currentlevel, 2) << "Next raised the level";
+    EXPECT_EQ(game::Constants::scenetoload, 1);
+}
