@@ -95,6 +95,31 @@ TEST(SettingsScreen, AKeyAnotherActionHasIsRefusedWithAMessage) {
     EXPECT_EQ(after.dump["focus"], "Settings(Clone)/Panel/Bindings/brake/Key0");
 }
 
+TEST(SettingsScreen, APadAloneRebindsAPadButtonAndIsRefusedATakenOne) {
+    TempDir data;
+    auto pad = [](double t, const char* b) {
+        return std::to_string(t) + " pad button " + b + " down\n" + std::to_string(t + 0.05) + " pad button " + b + " up\n";
+    };
+    // Right four times from the window mode (the size, the two keys): accelerate's pad button;
+    // A waits for a button.
+    std::string script = "0 pref privacy 1\n0 pref privacypolicy 1\n0 pad connected\n"
+                         "0.3 call MenuCanvas/MainPanel/Settings OpenMenu.Open Settings\n" +
+                         pad(0.7, "dpadright") + pad(0.8, "dpadright") + pad(0.9, "dpadright") + pad(1.0, "dpadright") + pad(1.2, "a") +
+                         pad(1.4, "y");
+    const auto refused = run(data, 1.6, script);
+    ASSERT_EQ(refused.exitCode, 0) << refused.err;
+    EXPECT_EQ(refused.dump["settingsMenu"]["message"], "Y already plays Bunny hop: not changed");
+    // Again, with the left shoulder held and the d-pad's up: a chord nobody has.
+    script += pad(1.7, "a") + "1.9 pad button leftshoulder down\n" + pad(2.0, "dpadup") + "2.1 pad button leftshoulder up\n" +
+              pad(2.4, "b");
+    const auto bound = run(data, 2.3, script);
+    ASSERT_TRUE(bound.dump["settingsMenu"].is_object()) << bound.dump["roots"];
+    EXPECT_EQ(bound.dump["settingsMenu"]["bindings"]["accelerate"][2], "LB + D-pad up");
+    EXPECT_EQ(bound.dump["preferences"]["bindings"]["accelerate"]["pad"], "leftshoulder+dpadup");
+    const auto left = run(data, 2.8, script);
+    EXPECT_EQ(left.dump["roots"].back(), "MenuCanvas") << "B left the settings";
+}
+
 TEST(SettingsScreen, TheVolumeSlidersSetTheSoundGroupsAndOutlastALaunch) {
     TempDir data;
     // Down twice from the window mode: the graphics row, then the music slider; left four
@@ -192,7 +217,9 @@ TEST(ControlBindings, ConflictsAreRefusedAndAKeyMovedWithinAnActionSwaps) {
     EXPECT_TRUE(b.bindPad(RideAction::Brake, {engine::GamepadButton::A, true}, why) == false);
     EXPECT_EQ(why, "LB + A already plays Back flip");
     EXPECT_FALSE(b.bindPad(RideAction::Manual, {engine::GamepadButton::LeftShoulder, false}, why));
-    EXPECT_TRUE(b.bindPad(RideAction::Wheelie, {engine::GamepadButton::RightShoulder, false}, why));
+    EXPECT_FALSE(b.bindPad(RideAction::Accelerate, {engine::GamepadButton::RightShoulder, false}, why));
+    EXPECT_EQ(why, "RB always plays Wheelie");
+    EXPECT_TRUE(b.bindPad(RideAction::Wheelie, {engine::GamepadButton::DpadUp, true}, why));
 }
 
 TEST(ControlBindings, LoadKeepsDefaultsForWhatIsMissingGarbledOrClashing) {

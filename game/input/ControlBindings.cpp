@@ -154,7 +154,14 @@ bool ControlBindings::bindKey(RideAction a, int slot, int code, std::string& ref
 bool ControlBindings::bindPad(RideAction a, PadBinding p, std::string& refusal) {
     if (p.none()) return false;
     if (p.button == GamepadButton::LeftShoulder) {
-        refusal = "The left shoulder is kept for the stunt chords";
+        refusal = "LB is kept for the stunt chords";
+        return false;
+    }
+    // Alone, these always play their fixed controls (the chords with LB are free).
+    if (!p.withShoulder && (p.button == GamepadButton::RightShoulder || p.button == GamepadButton::DpadUp ||
+                            p.button == GamepadButton::DpadDown)) {
+        refusal = padLabel(p) + " always plays " + (p.button == GamepadButton::RightShoulder ? "Wheelie"
+                                                    : p.button == GamepadButton::DpadUp ? "Accelerate" : "Brake");
         return false;
     }
     const RideAction other = actionOfPad(p);
