@@ -8,7 +8,10 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
+#include "engine/kits/InputKit.h"
 #include "game/bike/controlHub.h"
+#include "game/bike/pedalControls.h"
+#include "game/input/ControlBindings.h"
 #include "game/input/DesktopControls.h"
 #include "game/state/Constants.h"
 
@@ -58,4 +61,30 @@ TEST(DesktopInput, ThePlayersControllerMappingsFileIsRead) {
     EXPECT_NE(std::string(mapping).find("Garage Pad"), std::string::npos);
     SDL_free(mapping);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// A stunt rebound during a ride (the settings over the pause panel): the HUD's stunt button
+// presses the new key at once, and the pedals hear it.
+TEST(DesktopInput, TheHudsStuntButtonsFollowAStuntRebound) {
+    game::Constants::resetToLaunch();
+    game::Constants::currentlevel = 1;
+    Engine e{EngineOptions{true, 1280, 720}};
+    e.content().setBase(testing_support::gameContent());
+    e.openScene(1);
+    e.frame(1 / 60.0f);
+    auto hopButton = [&]() -> KitKeyButton* {
+        for (Object* o : e.scene().objects())
+            if (auto* k = o->getComponent<KitKeyButton>(); k && (k->keyCode == ' ' || k->keyCode == 'h')) return k;
+        return nullptr;
+    };
+    ASSERT_NE(hopButton(), nullptr);
+    EXPECT_EQ(hopButton()->keyCode, ' ');
+    std::string why;
+    ASSERT_TRUE(game::ControlBindings::active().bindKey(game::RideAction::BunnyHop, 0, 'h', why)) << why;
+    e.frame(1 / 60.0f);
+    EXPECT_EQ(hopButton()->keyCode, 'h');
+    EXPECT_EQ(game::ControlBindings::stuntKey(game::pedalControls::keyBunnyHop), 'h');
+    game::ControlBindings::active() = game::ControlBindings::defaults();
+    e.frame(1 / 60.0f);
+    EXPECT_EQ(hopButton()->keyCode, ' ');
 }

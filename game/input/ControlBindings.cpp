@@ -148,6 +148,7 @@ bool ControlBindings::bindKey(RideAction a, int slot, int code, std::string& ref
     int* keys = keys_[int(a)];
     if (keys[1 - slot] == code) keys[1 - slot] = keys[slot]; // the action's two keys swap
     keys[slot] = code;
+    ++revision_;
     return true;
 }
 
@@ -170,6 +171,7 @@ bool ControlBindings::bindPad(RideAction a, PadBinding p, std::string& refusal) 
         return false;
     }
     pads_[int(a)] = p;
+    ++revision_;
     return true;
 }
 

@@ -7,6 +7,8 @@
 // A pad binding is a button, or a chord of the left shoulder and a button (the stunts).
 // Some controls are not in the table and always work: the triggers (accelerate, brake),
 // the d-pad's up and down, the left stick (steering), the right shoulder (wheelie).
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/input/Gamepad.h"
@@ -70,11 +72,26 @@ public:
     static std::string padLabel(PadBinding p); // "LB + A": the settings screen's
     static bool padFromName(const std::string& name, PadBinding& p);
 
-    bool operator==(const ControlBindings&) const = default;
+    // Counts the changes to the table, so a reader can tell that its copy of a key is stale.
+    int revision() const { return revision_; }
+
+    bool operator==(const ControlBindings& o) const {
+        return std::equal(&keys_[0][0], &keys_[0][0] + actionCount * keysPerAction, &o.keys_[0][0]) &&
+               std::equal(std::begin(pads_), std::end(pads_), std::begin(o.pads_));
+    }
+    ControlBindings& operator=(const ControlBindings& o) {
+        std::copy(&o.keys_[0][0], &o.keys_[0][0] + actionCount * keysPerAction, &keys_[0][0]);
+        std::copy(std::begin(o.pads_), std::end(o.pads_), std::begin(pads_));
+        ++revision_;
+        return *this;
+    }
+    ControlBindings() = default;
+    ControlBindings(const ControlBindings& o) { *this = o; }
 
 private:
     int keys_[actionCount][keysPerAction] = {};
     PadBinding pads_[actionCount];
+    int revision_ = 0;
 };
 
 } // namespace game

@@ -40,15 +40,23 @@ bool DesktopControls::padBound(int action) const {
     return !p.withShoulder && padRides(p.button);
 }
 
-// The HUD's stunt buttons press the keys the pedals listen for now.
+// The HUD's stunt buttons press the keys the pedals listen for now, and again whenever the
+// table changes (the settings screen over the pause panel).
 void DesktopControls::start() {
     for (engine::Object* o : scene().objects())
         if (auto* kit = o->getComponent<engine::KitKeyButton>())
             for (int i = 0; i < ControlBindings::actionCount; ++i)
                 if (ControlBindings::stuntDefaultKey(RideAction(i)) == kit->keyCode) {
-                    kit->keyCode = ControlBindings::stuntKey(kit->keyCode);
+                    stuntButtons_.push_back({engine::Handle<engine::KitKeyButton>(kit), kit->keyCode});
                     break;
                 }
+    pointStuntButtons();
+}
+
+void DesktopControls::pointStuntButtons() {
+    bindingsSeen_ = ControlBindings::active().revision();
+    for (StuntButton& b : stuntButtons_)
+        if (engine::KitKeyButton* kit = b.kit.get()) kit->keyCode = ControlBindings::stuntKey(b.defaultKey);
 }
 
 // Runs before the pedals poll their keys: the bike is made after the HUD's canvas.
@@ -112,6 +120,7 @@ float DesktopControls::stickSteer(float x) {
 }
 
 void DesktopControls::update() {
+    if (ControlBindings::active().revision() != bindingsSeen_) pointStuntButtons();
     padStunts();
     for (int i = 0; i < Count; ++i) {
         const bool now = wanted(Control(i));

@@ -20,6 +20,10 @@
 #include "engine/core/Handle.h"
 #include "engine/input/Gamepad.h"
 
+#include <vector>
+
+namespace engine { class KitKeyButton; }
+
 namespace game {
 
 class controlHub;
@@ -53,6 +57,11 @@ private:
     bool padRides(engine::GamepadButton b) const;
     bool padBound(int action) const;
 
+    void pointStuntButtons();
+
+    struct StuntButton { engine::Handle<engine::KitKeyButton> kit; int defaultKey; };
+    std::vector<StuntButton> stuntButtons_;
+    int bindingsSeen_ = -1;
     bool held_[Count] = {};
     int padKey_[int(engine::GamepadButton::Count)] = {};
     engine::Handle<controlHub> hub_;

@@ -55,8 +55,8 @@ void TouchButtons::collect(engine::Transform& t) {
     auto* trigger = o.getComponent<engine::EventTrigger>();
     auto* image = o.getComponent<engine::Image>();
     if (trigger && image) {
-        const auto* keyButton = o.getComponent<engine::KitKeyButton>();
-        Control c{image, image->color, nullptr, keyButton ? keyButton->keyCode : 0, {}};
+        auto* keyButton = o.getComponent<engine::KitKeyButton>();
+        Control c{image, image->color, nullptr, engine::Handle<engine::KitKeyButton>(keyButton), {}};
         for (const engine::UiBinding& b : trigger->entries)
             if (b.event == engine::PointerEventType::Down && !c.flag) c.flag = flagPressedBy(b.op);
         scratch_.clear();
@@ -92,7 +92,7 @@ void TouchButtons::apply() {
     for (Control& c : controls_) {
         engine::Image* image = c.image.get();
         if (!image) continue;
-        const bool lit = (c.flag && *c.flag) || (c.key && engine::InputKit::getKey(c.key));
+        const bool lit = (c.flag && *c.flag) || (c.key && engine::InputKit::getKey(c.key->keyCode));
         // Faded buttons are frames in the outline colour; lit ones fill in, a little whiter.
         const engine::Vec4 full = lit ? engine::Vec4(glm::mix(engine::Vec3(c.color), engine::Vec3(1.0f), litWhiteness),
                                                      std::max(c.color.w, 0.9f))

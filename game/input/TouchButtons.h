@@ -14,6 +14,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace engine { class KitKeyButton; }
+
 namespace game {
 
 class TouchButtons : public engine::Behaviour {
@@ -43,7 +45,7 @@ private:
         engine::Handle<engine::Image> image;
         engine::Vec4 color;
         bool* flag;
-        int key; // a key button's key, 0 for none
+        engine::Handle<engine::KitKeyButton> key; // a key button, lit while its key (as bound now) is held
         std::vector<Label> labels;
     };
     void collect(engine::Transform& t);
