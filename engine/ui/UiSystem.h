@@ -21,7 +21,8 @@
 // When the focused element goes away, the focus moves to the top menu's button marked
 // `focusFirst`, else to the first in layout order. The focus is drawn from the start unless
 // the machine has a touch screen; a press of the mouse or a finger hides it and moves it to
-// what was pressed, and the next move key shows it again where it was without moving it.
+// what was pressed, and the next move or confirm key shows it again where it was and does
+// nothing else (Escape and B go back at once).
 #include <vector>
 
 #include "engine/core/Math.h"
