@@ -39,6 +39,7 @@ Options parseOptions(const std::vector<std::string>& a) {
         else if (k == "--level") o.level = toInt(k, need(a, i));
         else if (k == "--bike") o.bike = toInt(k, need(a, i));
         else if (k == "--data-dir") o.dataDir = need(a, i);
+        else if (k == "--config-dir") o.configDir = need(a, i);
         else if (k == "--content") o.contentDirs.push_back(need(a, i));
         else if (k == "--script") o.script = need(a, i);
         else if (k == "--seconds") o.seconds = toNumber(k, need(a, i));
@@ -46,8 +47,8 @@ Options parseOptions(const std::vector<std::string>& a) {
         else if (k == "--log") o.logFile = need(a, i);
         else if (k == "--dump-state") o.dumpState = true;
         else if (k == "--screenshot") o.screenshot = need(a, i);
-        else if (k == "--width") o.width = toInt(k, need(a, i));
-        else if (k == "--height") o.height = toInt(k, need(a, i));
+        else if (k == "--width") o.width = toInt(k, need(a, i)), o.sizeGiven = true;
+        else if (k == "--height") o.height = toInt(k, need(a, i)), o.sizeGiven = true;
         else if (k == "--replay") o.replay = need(a, i);
         else if (k == "--help" || k == "-h") o.help = true;
         else throw std::invalid_argument("unknown option " + k + " (see --help)");
@@ -68,7 +69,7 @@ Options parseOptions(const std::vector<std::string>& a) {
 
 const char* usageText() {
     return "usage: pedalrush [--headless] [--scene N] [--level N] [--bike N] [--data-dir DIR]\n"
-           "                 [--content DIR] [--script FILE] [--seconds S] [--fps F] [--log FILE|-]\n"
+           "                 [--config-dir DIR] [--content DIR] [--script FILE] [--seconds S] [--fps F] [--log FILE|-]\n"
            "                 [--dump-state] [--screenshot FILE] [--width W --height H] [--replay FILE] [--help]\n"
            "\n"
            "  --headless        no window, no sound device; a virtual clock steps --fps frames a second\n"
@@ -76,6 +77,8 @@ const char* usageText() {
            "  --level N         the level to ride, 1 to 15 (as chosen in the level selection)\n"
            "  --bike N          the bike to ride, by its number (1 is Bikes/bike1)\n"
            "  --data-dir DIR    where settings.db lives (default $XDG_DATA_HOME/pedalrush)\n"
+           "  --config-dir DIR  where preferences.json lives (default: the --data-dir when given,\n"
+           "                    else $XDG_CONFIG_HOME/pedalrush)\n"
            "  --content DIR     a content folder laid over the game's own; may be repeated\n"
            "  --script FILE     timed input, one action a line (see README)\n"
            "  --seconds S       stop after S seconds\n"
@@ -92,6 +95,20 @@ std::string defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/pedalrush";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/pedalrush";
     return ".pedalrush";
+}
+
+std::string defaultConfigDir() {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/pedalrush";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/pedalrush";
+    return ".pedalrush";
+}
+
+// A data folder of its own (a test, a second profile) keeps its preferences with it, so a
+// run with --data-dir never reads or changes the player's own.
+std::string configDirFor(const Options& o) {
+    if (!o.configDir.empty()) return o.configDir;
+    if (!o.dataDir.empty()) return o.dataDir;
+    return defaultConfigDir();
 }
 
 } // namespace app

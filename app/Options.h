@@ -12,6 +12,7 @@ struct Options {
     std::optional<int> level;
     std::optional<int> bike; // the bike's number as in "Bikes/bikeN", from 1
     std::string dataDir;     // empty: the user's data folder
+    std::string configDir;   // empty: the data folder when one is given, else the user's config folder
     std::vector<std::string> contentDirs;
     std::string script;
     std::optional<double> seconds;
@@ -21,6 +22,7 @@ struct Options {
     std::string screenshot;
     int width = 1280;
     int height = 720;
+    bool sizeGiven = false; // --width or --height on the command line: it wins over the preferences
     bool help = false;
     std::string replay; // a replay file to play back instead of riding
 };
@@ -30,5 +32,9 @@ Options parseOptions(const std::vector<std::string>& args);
 const char* usageText();
 // $XDG_DATA_HOME/pedalrush, else ~/.local/share/pedalrush.
 std::string defaultDataDir();
+// $XDG_CONFIG_HOME/pedalrush, else ~/.config/pedalrush.
+std::string defaultConfigDir();
+// Where the preferences live for these options.
+std::string configDirFor(const Options& options);
 
 } // namespace app

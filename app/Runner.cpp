@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "StateDump.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/ads/AdSettings.h"
+#include "game/state/DesktopPrefs.h"
 #include "game/replay/ReplayFolder.h"
 #include "game/state/Constants.h"
 
@@ -82,6 +84,10 @@ int Session::prepare() {
     auto store = engine::SettingsStore::open(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     for (const std::string& n : store->notices()) std::fprintf(stderr, "pedalrush: %s\n", n.c_str());
     e.setSettings(std::move(store));
+    auto prefs = engine::Preferences::open(configDirFor(options_));
+    for (const std::string& n : prefs->notices()) std::fprintf(stderr, "pedalrush: %s\n", n.c_str());
+    e.setPreferences(std::move(prefs));
+    game::prefs::applyAtLaunch(e);
 
     // As if chosen in the menus.
     const int scene = options_.scene.value_or(0);

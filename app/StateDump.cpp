@@ -2,7 +2,9 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/ui/UiSystem.h"
 #include "game/state/ConstantsFields.h"
 #include "game/state/GameReadouts.h"
 
@@ -33,7 +35,18 @@ nlohmann::json stateDump(engine::Engine& engine) {
     }
     d["bikeSpeed"] = 0.0;
     d["listenerVolume"] = engine.audio().listenerVolume();
+    d["soundGroups"] = {{"music", engine.audio().groupVolume(engine::SoundGroup::Music)},
+                        {"effects", engine.audio().groupVolume(engine::SoundGroup::Effects)}};
+    d["preferences"] = engine.preferences().values();
     d["roots"] = roots;
+    // The menus' keyboard focus: the path of the focused element from its root, and whether it shows.
+    d["focus"] = nullptr;
+    if (const engine::Object* f = has ? engine.ui().focus() : nullptr) {
+        std::string path = f->name();
+        for (const engine::Transform* t = f->transform().parent(); t; t = t->parent()) path = t->object().name() + "/" + path;
+        d["focus"] = path;
+    }
+    d["focusVisible"] = has && engine.ui().focusVisible();
     // Members the game adds (the bike's speed among them once a bike exists).
     for (const auto& r : game::readouts()) d[r.name] = r.read(engine);
     return d;

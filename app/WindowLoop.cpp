@@ -5,6 +5,7 @@
 #include "engine/audio/DeviceAudio.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlRenderer.h"
@@ -50,6 +51,27 @@ int runWindowed(const Options& options) {
     if (int rc = session.prepare(); rc != 0) {
         e.setRenderer(nullptr);
         return rc;
+    }
+    // The window as the player left it: its size (unless the command line says one) and mode.
+    engine::Preferences& prefs = e.preferences();
+    if (!options.sizeGiven) {
+        const int w = prefs.getInt(engine::Window::widthKey, 0), h = prefs.getInt(engine::Window::heightKey, 0);
+        if (w >= 640 && h >= 360 && w <= 8192 && h <= 8192) window->resize(w, h);
+    }
+    window->setFullscreen(prefs.getBool(engine::Window::fullscreenKey, false));
+    e.setWindowMode = [&window, &prefs](bool fullscreen, int width, int height) {
+        prefs.set(engine::Window::fullscreenKey, fullscreen);
+        prefs.set(engine::Window::widthKey, width);
+        prefs.set(engine::Window::heightKey, height);
+        if (!fullscreen) window->setFullscreen(false);
+        window->resize(width, height);
+        window->setFullscreen(fullscreen);
+    };
+    // Mappings for controllers SDL does not know, from the player's own file beside the preferences.
+    if (!prefs.folder().empty()) {
+        std::string note;
+        engine::SdlInput::addMappingsFrom(prefs.folder() / engine::SdlInput::mappingsFile, note);
+        if (!note.empty()) std::fprintf(stderr, "pedalrush: %s\n", note.c_str());
     }
 
     engine::FramePacer pacer(options.fps);

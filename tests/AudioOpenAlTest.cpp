@@ -93,6 +93,36 @@ TEST_F(OpenAlLoopback, TheListenerVolumeSilencesEverythingAndVolumesScale) {
     EXPECT_NEAR(hear(0.2) / one, std::sqrt(1.25), 0.05);
 }
 
+// The settings' sliders: each group's volume scales its own voices in the mix, on top of
+// the listener's switch, and a voice started later is heard at its group's volume.
+TEST_F(OpenAlLoopback, GroupVolumesScaleTheirOwnVoicesUnderTheListener) {
+    const int music = al->play(clip, 1.0f, true, SoundGroup::Music);
+    settle();
+    const double full = hear(0.2);
+    ASSERT_GT(full, 0.05);
+    al->setGroupVolume(SoundGroup::Effects, 0.0f); // not music's group
+    settle();
+    EXPECT_NEAR(hear(0.2) / full, 1.0, 0.03);
+    al->setGroupVolume(SoundGroup::Music, 0.4f);
+    settle();
+    EXPECT_NEAR(hear(0.2) / full, 0.4, 0.03);
+    EXPECT_FLOAT_EQ(al->voiceGain(music), 0.4f);
+    al->setListenerVolume(0.0f); // the sound switch still mutes it all
+    settle();
+    hear(0.2);
+    EXPECT_TRUE(silent());
+    al->setListenerVolume(1.0f);
+    al->stop(music);
+    const int effect = al->play(clip, 1.0f, true);
+    settle();
+    hear(0.2);
+    EXPECT_TRUE(silent()) << "a new effect at the effects volume 0";
+    al->setGroupVolume(SoundGroup::Effects, 1.0f);
+    settle();
+    EXPECT_NEAR(hear(0.2) / full, 1.0, 0.03);
+    al->stop(effect);
+}
+
 TEST_F(OpenAlLoopback, PauseHoldsEveryVoiceAndResumeCarriesOn) {
     const int shot = al->play(clip, 1.0f, false);
     const int loop = al->play(clip, 1.0f, true);

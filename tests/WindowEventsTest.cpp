@@ -9,6 +9,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Window.h"
+#include "TestSupport.h"
+#include "game/state/Constants.h"
 
 using namespace engine;
 
@@ -65,4 +67,41 @@ TEST(WindowEvents, FocusAndMinimisePauseTheApplicationAndCloseQuits) {
     SDL_PushEvent(&quit);
     window->pumpEvents();
     EXPECT_TRUE(e.quitRequested());
+}
+
+// A ride whose window loses the focus stops behind the pause panel and stays there when the
+// focus comes back; the clock does not run on behind another window.
+TEST(WindowEvents, LosingTheFocusInARideOpensThePausePanel) {
+    WindowOptions wo;
+    wo.width = 64;
+    wo.height = 48;
+    wo.offscreen = true;
+    std::string error;
+    auto window = Window::open(wo, error);
+    ASSERT_TRUE(window) << error;
+    game::Constants::resetToLaunch();
+    game::Constants::currentlevel = 1;
+    Engine e{EngineOptions{false, 64, 48}};
+    e.content().setBase(testing_support::gameContent());
+    e.openScene(1);
+    for (int i = 0; i < 30; ++i) e.frame(1 / 60.0f);
+    window->attach(e, nullptr);
+    const float before = game::Constants::leveltime[0];
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    window->pumpEvents();
+    for (int i = 0; i < 60; ++i) e.frame(1 / 60.0f);
+    EXPECT_EQ(e.time().timeScale, 0.0f);
+    EXPECT_NE(e.scene().find("PauseMenu(Clone)"), nullptr);
+    EXPECT_FLOAT_EQ(game::Constants::leveltime[0], before);
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window->pumpEvents();
+    for (int i = 0; i < 10; ++i) e.frame(1 / 60.0f);
+    EXPECT_EQ(e.time().timeScale, 0.0f) << "the player resumes, not the window";
+    // Only one panel, however often the focus goes.
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    window->pumpEvents();
+    e.frame(1 / 60.0f);
+    int panels = 0;
+    for (Object* o : e.scene().objects()) panels += !o->destroyed() && o->name() == "PauseMenu(Clone)";
+    EXPECT_EQ(panels, 1);
 }

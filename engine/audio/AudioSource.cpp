@@ -12,6 +12,7 @@ ENGINE_REGISTER(AudioSource, "AudioSource") {
     t.field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("music", &AudioSource::music)
         .property("volume", &AudioSource::setVolume);
     t.op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
 }
@@ -47,7 +48,7 @@ void AudioSource::setVolume(float v) {
 void AudioSource::play() {
     AudioSystem& audio = engine().audio();
     if (voice_) audio.stop(voice_);
-    voice_ = clip ? audio.play(clip, volume_, loop) : 0;
+    voice_ = clip ? audio.play(clip, volume_, loop, music ? SoundGroup::Music : SoundGroup::Effects) : 0;
 }
 
 void AudioSource::stop() {
@@ -59,7 +60,7 @@ void AudioSource::playOneShot(const std::shared_ptr<const AudioClip>& c, float v
     if (!c) return;
     AudioSystem& audio = engine().audio();
     std::erase_if(oneShots_, [&](auto& s) { return !audio.isPlaying(s.first); });
-    if (int v = audio.play(c, volume_ * volumeScale, false)) oneShots_.emplace_back(v, volumeScale);
+    if (int v = audio.play(c, volume_ * volumeScale, false, music ? SoundGroup::Music : SoundGroup::Effects)) oneShots_.emplace_back(v, volumeScale);
 }
 
 bool AudioSource::isPlaying() const {

@@ -17,6 +17,8 @@ public:
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
     bool playOnAwake = false;
+    // Heard through the music volume rather than the effects volume.
+    bool music = false;
 
     float volume() const { return volume_; }
     void setVolume(float v);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "engine/core/ContentStore.h"
@@ -12,10 +13,10 @@ void AudioSystem::setListenerVolume(float v) {
     listenerChanged();
 }
 
-int AudioSystem::play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+int AudioSystem::play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, SoundGroup group) {
     if (!clip) return 0;
     const int id = nextVoice_++;
-    Voice& v = voices_[id] = Voice{clip, std::clamp(volume, 0.0f, 1.0f), loop, 0.0f, 0};
+    Voice& v = voices_[id] = Voice{clip, std::clamp(volume, 0.0f, 1.0f), loop, 0.0f, 0, group};
     voiceStarted(id, v);
     return id;
 }
@@ -25,6 +26,20 @@ void AudioSystem::stop(int voice) {
     if (it == voices_.end()) return;
     voiceEnded(voice, it->second);
     voices_.erase(it);
+}
+
+void AudioSystem::setGroupVolume(SoundGroup g, float v) {
+    float& now = groupVolume_[static_cast<int>(g)];
+    const float clamped = std::clamp(v, 0.0f, 1.0f);
+    if (now == clamped) return;
+    now = clamped;
+    for (auto& [id, voice] : voices_)
+        if (voice.group == g) voiceChanged(voice);
+}
+
+float AudioSystem::voiceGain(int voice) const {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? 0.0f : gainOf(it->second);
 }
 
 void AudioSystem::setVolume(int voice, float volume) {
@@ -78,6 +93,7 @@ void AudioSystem::takeOver(const AudioSystem& previous) {
     if (&previous == this) return;
     listenerVolume_ = previous.listenerVolume_;
     listenerChanged();
+    std::copy(std::begin(previous.groupVolume_), std::end(previous.groupVolume_), std::begin(groupVolume_));
     setPaused(previous.paused_);
     for (const auto& [path, clip] : previous.clips_) clips_.emplace(path, clip);
     nextVoice_ = std::max(nextVoice_, previous.nextVoice_);

@@ -15,6 +15,10 @@ namespace engine {
 
 class ContentStore;
 
+// Every voice belongs to a group whose volume the player sets (the settings' sliders); a
+// voice is heard at its own volume times its group's, under the listener volume.
+enum class SoundGroup { Effects, Music, Count };
+
 class AudioSystem {
 public:
     AudioSystem() = default;
@@ -26,8 +30,14 @@ public:
     float listenerVolume() const { return listenerVolume_; }
     void setListenerVolume(float v);
 
+    // The player's volume (0..1) for a group of voices.
+    float groupVolume(SoundGroup g) const { return groupVolume_[static_cast<int>(g)]; }
+    void setGroupVolume(SoundGroup g, float v);
+    // What a voice is heard at before the listener: its volume times its group's; 0 for no voice.
+    float voiceGain(int voice) const;
+
     // A voice plays one clip once or looping; 0 is never a voice (and means "no clip").
-    int play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
+    int play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, SoundGroup group = SoundGroup::Effects);
     void stop(int voice);
     void setVolume(int voice, float volume);
     void setLoop(int voice, bool loop);
@@ -58,7 +68,9 @@ protected:
         bool loop = false;
         float time = 0.0f;
         unsigned handle = 0; // the back end's own (an OpenAL source)
+        SoundGroup group = SoundGroup::Effects;
     };
+    float gainOf(const Voice& v) const { return v.volume * groupVolume(v.group); }
     // Hooks for a device back end; the bookkeeping above stays the truth for the rest.
     // A started voice begins at `v.time` (non-zero when taken over), paused if paused().
     virtual void voiceStarted(int id, Voice& v) {}
@@ -81,6 +93,7 @@ private:
     std::unordered_map<int, Voice> voices_;
     std::vector<int> ended_; // scratch for update, kept to spare the frame an allocation
     float listenerVolume_ = 1.0f;
+    float groupVolume_[static_cast<int>(SoundGroup::Count)] = {1.0f, 1.0f};
     bool paused_ = false;
     int nextVoice_ = 1;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;

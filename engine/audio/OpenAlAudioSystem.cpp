@@ -201,7 +201,7 @@ void OpenAlAudioSystem::voiceStarted(int id, Voice& v) {
     alGetError();
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcei(source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
-    alSourcef(source, AL_GAIN, v.volume);
+    alSourcef(source, AL_GAIN, gainOf(v));
     const float length = v.clip->length();
     if (v.time > 0.0f && length > 0.0f) alSourcef(source, AL_SEC_OFFSET, std::fmod(v.time, length));
     alSourcePlay(source);
@@ -226,7 +226,7 @@ void OpenAlAudioSystem::voiceEnded(int id, Voice& v) {
 void OpenAlAudioSystem::voiceChanged(Voice& v) {
     if (!v.handle) return;
     al_->makeCurrent();
-    alSourcef(v.handle, AL_GAIN, v.volume);
+    alSourcef(v.handle, AL_GAIN, gainOf(v));
     alSourcei(v.handle, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
 }
 

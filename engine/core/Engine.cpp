@@ -11,6 +11,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
+#include "engine/platform/Preferences.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiSystem.h"
 
@@ -29,6 +30,7 @@ Engine::Engine(EngineOptions options)
     previous_ = g_current;
     g_current = this;
     settings_ = std::make_unique<SettingsStore>();
+    preferences_ = std::make_unique<Preferences>();
     physics_ = std::make_unique<PhysicsWorld>();
     audio_ = std::make_unique<AudioSystem>();
     input_ = std::make_unique<Input>();
@@ -49,6 +51,7 @@ Engine::~Engine() {
 }
 
 void Engine::setSettings(std::unique_ptr<SettingsStore> store) { settings_ = std::move(store); }
+void Engine::setPreferences(std::unique_ptr<Preferences> prefs) { preferences_ = std::move(prefs); }
 void Engine::setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
 void Engine::setAds(std::unique_ptr<AdNetwork> a) { ads_ = std::move(a); }
 void Engine::setAudio(std::unique_ptr<AudioSystem> a) {

@@ -25,6 +25,7 @@ class PhysicsWorld;
 class AudioSystem;
 class Input;
 class UiSystem;
+class Preferences;
 class Gui;
 class Renderer;
 class SettingsStore;
@@ -61,6 +62,9 @@ public:
     AnimationSystem& animation() { return *animation_; }
     SettingsStore& settings() { return *settings_; }
     void setSettings(std::unique_ptr<SettingsStore> store);
+    // The desktop preferences (engine/platform/Preferences.h); in memory until the runner opens the file.
+    Preferences& preferences() { return *preferences_; }
+    void setPreferences(std::unique_ptr<Preferences> prefs);
     // Materials, textures and meshes by content path; kept across scenes, also headless.
     RenderAssets& renderAssets() { return *renderAssets_; }
     Renderer* renderer() { return renderer_.get(); }
@@ -114,6 +118,8 @@ public:
     int qualityLevel() const { return qualityLevel_; }
     void setQualityLevel(int level);
     std::function<bool(const std::string&)> openUrl; // the platform's browser
+    // The window's mode and windowed size, as the settings choose them; empty without a window.
+    std::function<void(bool fullscreen, int width, int height)> setWindowMode;
     // Called in step 2 of a frame just before a scene load swaps in the scene of this index
     // (the replay recorder ends one ride and begins the next there).
     std::function<void(int buildIndex)> onSceneSwap;
@@ -130,6 +136,7 @@ private:
     TemplateLoader templates_{*this};
     Scheduler scheduler_{time_};
     std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Input> input_;

@@ -149,6 +149,12 @@ bool Input::key(int code) const { auto* k = keyState(code); return k && k->held;
 bool Input::keyDown(int code) const { auto* k = keyState(code); return k && k->down; }
 bool Input::keyUp(int code) const { auto* k = keyState(code); return k && k->up; }
 
+int Input::firstKeyDown() const {
+    for (const KeyState& k : keys_)
+        if (k.down) return k.code;
+    return 0;
+}
+
 bool Input::anyKeyOrButtonDown() const {
     return std::any_of(keys_.begin(), keys_.end(), [](const KeyState& k) { return k.down; }) ||
            std::any_of(std::begin(pad_.down), std::end(pad_.down), [](bool d) { return d; });

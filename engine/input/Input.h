@@ -82,6 +82,8 @@ public:
     const Gamepad& gamepad() const { return pad_; }
     // A key or a controller button went down this frame.
     bool anyKeyOrButtonDown() const;
+    // The first key that went down this frame (in the order they came), 0 for none.
+    int firstKeyDown() const;
     // A touch screen is attached: the platform says so, or a finger has been seen.
     bool touchScreen() const { return touchScreen_; }
     void setTouchScreen(bool on) { touchScreen_ = on; }

@@ -41,6 +41,18 @@ int padAxis(Uint8 a) {
 
 } // namespace
 
+int SdlInput::addMappingsFrom(const std::filesystem::path& file, std::string& note) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return 0;
+    const int n = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
+    if (n < 0) {
+        note = "the controller mappings in " + file.string() + " could not be read (" + SDL_GetError() + ")";
+        return 0;
+    }
+    note = "read " + std::to_string(n) + " controller mapping" + (n == 1 ? "" : "s") + " from " + file.string();
+    return n;
+}
+
 SdlInput::SdlInput(Input& input) : input_(input) { input_.setTouchScreen(SDL_GetNumTouchDevices() > 0); }
 
 SdlInput::~SdlInput() {

@@ -1,6 +1,8 @@
 #pragma once
 // SDL's events into the engine's input: mouse, fingers, keys and game controllers. Screen
 // positions become pixels of the drawing surface with the origin bottom left.
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -26,6 +28,13 @@ public:
 
     // SDL's key code as the game numbers keys; 0 for keys the game does not know.
     static int keyCode(SDL_Keycode k);
+
+    // Controllers SDL's own database does not know are described in a file of SDL's mapping
+    // lines (the community's gamecontrollerdb.txt format) that the player puts here.
+    static constexpr const char* mappingsFile = "gamecontrollerdb.txt";
+    // Adds the mappings of a file; a missing file is no news. Returns how many were read;
+    // `note` says what was read or what was wrong with the file (naming it).
+    static int addMappingsFrom(const std::filesystem::path& file, std::string& note);
 
 private:
     Input& input_;

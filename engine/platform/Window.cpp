@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/Preferences.h"
 
 namespace engine {
 
@@ -67,9 +68,15 @@ bool Window::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void Window::toggleFullscreen() {
-    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     sizeChanged();
+}
+
+void Window::toggleFullscreen() {
+    setFullscreen(!fullscreen());
+    if (engine_) engine_->preferences().set(fullscreenKey, fullscreen());
 }
 
 void Window::resize(int width, int height) {

@@ -23,6 +23,12 @@ struct WindowOptions {
 
 class Window {
 public:
+    // The preferences the window keeps (engine/platform/Preferences.h): full screen or not,
+    // and the windowed size.
+    static constexpr const char* fullscreenKey = "fullscreen";
+    static constexpr const char* widthKey = "windowWidth";
+    static constexpr const char* heightKey = "windowHeight";
+
     static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
     ~Window();
     Window(const Window&) = delete;
@@ -37,6 +43,8 @@ public:
     int height() const { return h_; }
 
     bool fullscreen() const;
+    void setFullscreen(bool on);
+    // F11: the other mode, remembered in the attached engine's preferences.
     void toggleFullscreen();
     void resize(int width, int height);
     void swap();

@@ -12,6 +12,7 @@
 #include "engine/render/GlResources.h"
 #include "engine/render/RadialFill.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Gui.h"
@@ -62,6 +63,7 @@ void CanvasPainter::draw(Scene& scene, const Gui& gui, int width, int height, Fr
         if (const auto* image = dynamic_cast<const Image*>(g)) drawImage(*image);
         else if (const auto* text = dynamic_cast<const Text*>(g)) drawText(*text);
     }
+    if (engine_.ui().focusVisible()) drawFocus(*engine_.ui().focus());
     const FontAtlas* defaultFont = nullptr;
     for (const GuiLabel& label : gui.labels()) {
         const int size = label.fontSize > 0 ? label.fontSize : 16;
@@ -122,6 +124,25 @@ void CanvasPainter::drawImage(const Image& image) {
     const int n = radialFillFan(r, image.fillAmount(), image.fillOrigin, image.fillClockwise, pts.data());
     for (int i = 0; i < n; ++i) uvs[static_cast<size_t>(i)] = (pts[static_cast<size_t>(i)] - r.min) / r.size();
     painter_.fan(pts.data(), uvs.data(), n, color, glTex);
+}
+
+// The keyboard's focus: a bright frame round the element with a dark rim, so it reads on
+// light and dark buttons alike.
+void CanvasPainter::drawFocus(const Object& element) {
+    if (!element.activeInHierarchy()) return;
+    const float s = canvasScaleOf(element);
+    const UiRect r = screenRectOf(element);
+    const GLuint white = resources_.whiteTexture();
+    auto frame = [&](float out, float width, const Vec4& color) {
+        const Vec2 lo = r.min - Vec2(out * s), hi = r.max + Vec2(out * s);
+        const float w = width * s;
+        painter_.rect(lo, Vec2(hi.x, lo.y + w), Vec2(0.0f), Vec2(1.0f), color, white);
+        painter_.rect(Vec2(lo.x, hi.y - w), hi, Vec2(0.0f), Vec2(1.0f), color, white);
+        painter_.rect(Vec2(lo.x, lo.y + w), Vec2(lo.x + w, hi.y - w), Vec2(0.0f), Vec2(1.0f), color, white);
+        painter_.rect(Vec2(hi.x - w, lo.y + w), Vec2(hi.x, hi.y - w), Vec2(0.0f), Vec2(1.0f), color, white);
+    };
+    frame(9.0f, 3.0f, Vec4(0.08f, 0.08f, 0.1f, 0.85f));
+    frame(6.0f, 5.0f, Vec4(1.0f, 0.84f, 0.12f, 1.0f));
 }
 
 void CanvasPainter::drawText(const Text& text) {

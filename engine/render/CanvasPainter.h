@@ -36,6 +36,7 @@ public:
 private:
     void drawImage(const Image& image);
     void drawText(const Text& text);
+    void drawFocus(const Object& element);
     // Lines of `text` inside a rectangle: alignment -1 left, 0 centre, 1 right; vertically
     // centred, or from the top when `fromTop`.
     void drawString(const std::string& text, const FontAtlas& font, const UiRect& rect, int alignment, bool fromTop, const Vec4& color);

@@ -7,6 +7,8 @@ namespace engine {
 ENGINE_REGISTER(Button, "Button") {
     t.field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
+        .field("back", &Button::back)
+        .field("focusFirst", &Button::focusFirst)
         .field("normalColor", &Button::normalColor)
         .field("pressedColor", &Button::pressedColor)
         .field("disabledColor", &Button::disabledColor);

@@ -14,6 +14,10 @@ public:
     // A button that is not interactable takes no presses, and its object's pointer bindings stay quiet.
     bool interactable = true;
     std::vector<UiBinding> onClick;
+    // The screen's way back: Escape and the pad's B press it (engine/ui/UiSystem.h).
+    bool back = false;
+    // Where the keyboard's focus lands when this button's screen opens.
+    bool focusFirst = false;
     Vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};

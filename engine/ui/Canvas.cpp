@@ -16,6 +16,7 @@ ENGINE_REGISTER(Canvas, "Canvas") {
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("sortOrder", &Canvas::sortOrder)
+        .field("navigation", &Canvas::navigation)
         .field("renderCamera", &Canvas::renderCamera);
 }
 

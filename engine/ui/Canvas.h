@@ -22,6 +22,9 @@ public:
     float scaleFactor = 1.0f; // for ConstantPixelSize
     // Higher sort orders draw over lower ones and take the pointer first.
     int sortOrder = 0;
+    // Keys and the gamepad may move the menus' focus over this canvas's buttons. A ride's
+    // HUD says no: there the arrows and Space steer and jump.
+    bool navigation = true;
     // The camera the canvas is drawn for; empty draws over the whole screen.
     Handle<Object> renderCamera;
 

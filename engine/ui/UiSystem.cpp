@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
@@ -52,6 +53,21 @@ void send(Object* o, PointerEventType e, Vec2 position) {
         if (Button* b = o->getComponent<Button>()) b->click();
 }
 
+// A button or slider that takes presses: what the focus moves over.
+bool focusable(const Object& o) {
+    if (const Button* b = o.getComponent<Button>()) return b->interactable;
+    if (const Slider* s = o.getComponent<Slider>()) return s->interactable;
+    return false;
+}
+
+// A stable sort that needs no buffer (std::stable_sort asks for one every call): the lists
+// here are a few dozen long, sorted every frame.
+template <class T, class Less>
+void stableSortInPlace(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
 void setPressed(Object* o, bool on) {
     if (!o) return;
     if (Button* b = o->getComponent<Button>()) b->setPressed(on && b->interactable);
@@ -80,6 +96,187 @@ void UiSystem::processEvents(Scene& scene) {
     for (size_t i = 0; i < events.size(); ++i) handle(scene, PointerInput(events[i]));
     // Fingers come and go; only the mouse keeps its record between presses.
     std::erase_if(pointers_, [](const PointerEventData& p) { return !p.held && p.pointerId != PointerEventData::mouseId; });
+    navigate(scene);
+}
+
+// --- Focus ---------------------------------------------------------------------------------
+
+bool UiSystem::reachable(Object& element, const std::vector<Graphic*>& order) const {
+    const Vec2 centre = screenRectOf(element).center();
+    for (size_t i = order.size(); i-- > 0;) {
+        Graphic* g = order[i];
+        if (!g->raycastTarget || !screenRectOf(g->object()).contains(centre)) continue;
+        return pressHandler(&g->object()) == &element;
+    }
+    return false;
+}
+
+void UiSystem::gatherFocusables(Scene& scene) {
+    focusables_.clear();
+    placed_.clear();
+    const std::vector<Graphic*>& order = drawOrder(scene);
+    for (const CanvasSpan& span : spans_) {
+        if (!span.canvas->navigation) continue;
+        for (size_t i = span.begin; i < span.end; ++i) {
+            Object* o = pressHandler(&gathered_[i]->object());
+            if (!o || !focusable(*o) || !o->activeInHierarchy()) continue;
+            if (std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.object == o; })) continue;
+            if (!reachable(*o, order)) continue;
+            placed_.push_back({o, screenRectOf(*o), 0});
+        }
+    }
+    // Layout order: rows from the top, an element joining the row of the one above it when
+    // their centres lie within half a height of each other; each row from the left.
+    stableSortInPlace(placed_, [](const Placed& a, const Placed& b) {
+        return a.rect.center().y > b.rect.center().y;
+    });
+    int row = 0;
+    float rowY = 0.0f, rowHalf = 0.0f;
+    for (size_t i = 0; i < placed_.size(); ++i) {
+        const float y = placed_[i].rect.center().y, half = placed_[i].rect.size().y * 0.5f;
+        if (i == 0 || rowY - y > std::min(rowHalf, half)) {
+            if (i > 0) ++row;
+            rowY = y;
+            rowHalf = half;
+        }
+        placed_[i].row = row;
+    }
+    stableSortInPlace(placed_, [](const Placed& a, const Placed& b) {
+        return a.row != b.row ? a.row < b.row : a.rect.center().x < b.rect.center().x;
+    });
+    for (const Placed& p : placed_) focusables_.push_back(p.object);
+}
+
+void UiSystem::setFocus(Object* element) {
+    if (element && std::find(focusables_.begin(), focusables_.end(), element) != focusables_.end())
+        focus_ = Handle<Object>(element);
+}
+
+void UiSystem::navigate(Scene& scene) {
+    navigated_ = false;
+    gatherFocusables(scene);
+    if (focusables_.empty()) {
+        focus_.reset();
+        heldX_ = heldY_ = 0;
+        return;
+    }
+    if (!focusShownOnce_) {
+        // On a touch screen the focus waits for the first key.
+        focusShownOnce_ = true;
+        focusVisible_ = !engine_.input().touchScreen();
+    }
+    Object* now = focus_.get();
+    if (!now || std::find(focusables_.begin(), focusables_.end(), now) == focusables_.end()) {
+        Object* first = focusables_.front();
+        for (Object* o : focusables_)
+            if (const Button* b = o->getComponent<Button>(); b && b->focusFirst) {
+                first = o;
+                break;
+            }
+        focus_ = Handle<Object>(first);
+    }
+
+    if (suspended_) {
+        heldX_ = heldY_ = 0;
+        return;
+    }
+    const Input& in = engine_.input();
+    const Gamepad& pad = in.gamepad();
+    // Directions held now, from the arrows, the d-pad and the stick together.
+    int dx = 0, dy = 0;
+    if (in.key(key::LeftArrow) || pad.button(GamepadButton::DpadLeft) || pad.value(GamepadAxis::LeftX) < -stickThreshold) dx -= 1;
+    if (in.key(key::RightArrow) || pad.button(GamepadButton::DpadRight) || pad.value(GamepadAxis::LeftX) > stickThreshold) dx += 1;
+    if (in.key(key::DownArrow) || pad.button(GamepadButton::DpadDown) || pad.value(GamepadAxis::LeftY) < -stickThreshold) dy -= 1;
+    if (in.key(key::UpArrow) || pad.button(GamepadButton::DpadUp) || pad.value(GamepadAxis::LeftY) > stickThreshold) dy += 1;
+    bool moveNow = false;
+    if ((dx || dy) && (dx != heldX_ || dy != heldY_)) {
+        moveNow = true;
+        repeatIn_ = repeatDelay;
+    } else if (dx || dy) {
+        repeatIn_ -= engine_.time().unscaledDeltaTime;
+        if (repeatIn_ <= 0.0f) {
+            moveNow = true;
+            repeatIn_ = repeatInterval;
+        }
+    }
+    heldX_ = dx;
+    heldY_ = dy;
+
+    const bool tabbed = in.keyDown(key::Tab);
+    const bool confirmed = in.keyDown(key::Return) || in.keyDown(key::KeypadEnter) || in.keyDown(key::Space) ||
+                           pad.buttonDown(GamepadButton::A);
+    const bool backed = in.keyDown(key::Escape) || pad.buttonDown(GamepadButton::B);
+    if (moveNow || tabbed || confirmed) navigated_ = true;
+    if ((moveNow || tabbed || confirmed) && !focusVisible_) {
+        // The first key after the mouse shows where the focus is before it does anything.
+        focusVisible_ = true;
+        return;
+    }
+    if (tabbed) tab(in.key(key::LeftShift) || in.key(key::RightShift) ? -1 : 1);
+    else if (moveNow) step(dy ? 0 : dx, dy);
+    if (confirmed) confirm();
+    if (backed) back();
+}
+
+void UiSystem::tab(int by) {
+    const auto it = std::find(focusables_.begin(), focusables_.end(), focus_.get());
+    const long n = long(focusables_.size());
+    const long at = it == focusables_.end() ? 0 : long(it - focusables_.begin());
+    focus_ = Handle<Object>(focusables_[size_t(((at + by) % n + n) % n)]);
+}
+
+void UiSystem::step(int dx, int dy) {
+    Object* from = focus_.get();
+    if (!from) return;
+    if (Slider* s = from->getComponent<Slider>(); s && dx != 0) {
+        const float range = s->maxValue() - s->minValue();
+        const float by = s->wholeNumbers() ? std::max(1.0f, std::round(range / 20.0f)) : range / 20.0f;
+        s->setValue(s->value() + by * float(dx));
+        return;
+    }
+    const auto me = std::find_if(placed_.begin(), placed_.end(), [&](const Placed& p) { return p.object == from; });
+    if (me == placed_.end()) return;
+    const Vec2 c = me->rect.center();
+    const Vec2 dir{static_cast<float>(dx), static_cast<float>(dy)};
+    // First the elements straight that way (their rectangles overlap this one's sideways),
+    // the nearest of them; failing those, the ones within 45 degrees, where straight on
+    // counts more than near; failing those, any that way at all.
+    Object* best = nullptr;
+    float bestScore = 0.0f;
+    int bestTier = 3;
+    for (const Placed& p : placed_) {
+        if (p.object == from) continue;
+        const Vec2 d = p.rect.center() - c;
+        const float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1.0f) continue;
+        // Sideways, the gap between the two rectangles: none when they overlap.
+        const float across = dir.x != 0.0f
+            ? std::max(0.0f, std::max(p.rect.min.y - me->rect.max.y, me->rect.min.y - p.rect.max.y))
+            : std::max(0.0f, std::max(p.rect.min.x - me->rect.max.x, me->rect.min.x - p.rect.max.x));
+        const int tier = across == 0.0f ? 0 : across <= along ? 1 : 2;
+        const float score = along + 3.0f * across;
+        if (!best || tier < bestTier || (tier == bestTier && score < bestScore)) {
+            best = p.object;
+            bestScore = score;
+            bestTier = tier;
+        }
+    }
+    if (best) focus_ = Handle<Object>(best);
+}
+
+void UiSystem::confirm() {
+    Object* o = focus_.get();
+    if (!o || !o->getComponent<Button>()) return;
+    send(o, PointerEventType::Click, screenRectOf(*o).center());
+}
+
+void UiSystem::back() {
+    for (Object* o : focusables_)
+        if (const Button* b = o->getComponent<Button>(); b && b->back) {
+            navigated_ = true;
+            send(o, PointerEventType::Click, screenRectOf(*o).center());
+            return;
+        }
 }
 
 void UiSystem::handle(Scene& scene, const PointerInput& e) {
@@ -114,6 +311,8 @@ void UiSystem::press(Scene& scene, PointerEventData& p) {
     p.pointerPress = Handle<Object>(handler);
     p.pointerDrag = Handle<Object>(dragHandler(hit));
     setPressed(handler, true);
+    focusVisible_ = false;
+    if (handler && focusable(*handler)) focus_ = Handle<Object>(handler);
     send(handler, PointerEventType::Down, p.position);
 }
 
@@ -184,7 +383,7 @@ const std::vector<Graphic*>& UiSystem::drawOrder(Scene& scene) {
     roots_.clear();
     scene.roots(roots_);
     for (Object* r : roots_) collect(*r, nullptr);
-    std::stable_sort(spans_.begin(), spans_.end(), [](const CanvasSpan& a, const CanvasSpan& b) {
+    stableSortInPlace(spans_, [](const CanvasSpan& a, const CanvasSpan& b) {
         return a.sortOrder < b.sortOrder;
     });
     for (const CanvasSpan& s : spans_) ordered_.insert(ordered_.end(), gathered_.begin() + s.begin, gathered_.begin() + s.end);

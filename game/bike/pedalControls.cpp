@@ -11,6 +11,7 @@
 #include "game/bike/bicycle_code.h"
 #include "game/bike/biker_logic_mecanim.h"
 #include "game/bike/controlHub.h"
+#include "game/input/ControlBindings.h"
 #include "game/state/GameReadouts.h"
 
 namespace game {
@@ -50,12 +51,12 @@ void pedalControls::start() {
 void pedalControls::update() {
     using engine::InputKit;
     engine::Scheduler& s = engine().scheduler();
-    if (InputKit::getKeyDown(keyBunnyHop)) s.start(*this, StuntBunnyHope());
-    if (InputKit::getKeyDown(keyBackFlip)) s.start(*this, StuntBackFlip360());
-    if (InputKit::getKeyDown(keyTurn180)) s.start(*this, StuntTurnLeft180());
-    if (InputKit::getKeyDown(keyBunnyShift)) s.start(*this, StuntBunnyShiftRight());
-    if (InputKit::getKeyDown(keyHold)) s.start(*this, StuntHoldForOneSecond());
-    if (InputKit::getKeyDown(keyManual)) StuntManual();
+    if (InputKit::getKeyDown(ControlBindings::stuntKey(keyBunnyHop))) s.start(*this, StuntBunnyHope());
+    if (InputKit::getKeyDown(ControlBindings::stuntKey(keyBackFlip))) s.start(*this, StuntBackFlip360());
+    if (InputKit::getKeyDown(ControlBindings::stuntKey(keyTurn180))) s.start(*this, StuntTurnLeft180());
+    if (InputKit::getKeyDown(ControlBindings::stuntKey(keyBunnyShift))) s.start(*this, StuntBunnyShiftRight());
+    if (InputKit::getKeyDown(ControlBindings::stuntKey(keyHold))) s.start(*this, StuntHoldForOneSecond());
+    if (InputKit::getKeyDown(ControlBindings::stuntKey(keyManual))) StuntManual();
 }
 
 void pedalControls::turnCrank(float degrees) {

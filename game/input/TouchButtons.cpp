@@ -7,6 +7,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/kits/InputKit.h"
+#include "engine/platform/Preferences.h"
+#include "game/state/DesktopPrefs.h"
 #include "engine/ui/EventTrigger.h"
 #include "game/state/Constants.h"
 #include "game/state/GameReadouts.h"
@@ -17,6 +19,11 @@ namespace game {
 [[maybe_unused]] static const bool buttonsReadout = addReadout("touchButtons", [](engine::Engine& e) -> nlohmann::json {
     auto* b = e.hasScene() ? e.scene().findObjectOfType<TouchButtons>() : nullptr;
     return b ? nlohmann::json(b->shown()) : nlohmann::json(nullptr);
+});
+
+[[maybe_unused]] static const bool hiddenReadout = addReadout("touchButtonsHidden", [](engine::Engine& e) -> nlohmann::json {
+    auto* b = e.hasScene() ? e.scene().findObjectOfType<TouchButtons>() : nullptr;
+    return b ? nlohmann::json(b->hidden()) : nlohmann::json(nullptr);
 });
 
 ENGINE_REGISTER(TouchButtons, "TouchButtons") {
@@ -49,8 +56,8 @@ void TouchButtons::collect(engine::Transform& t) {
     auto* image = o.getComponent<engine::Image>();
     // A touch area drawn with nothing (the swipe panel) is no button: it stays unseen.
     if (trigger && image && image->color.w > 0.0f) {
-        const auto* keyButton = o.getComponent<engine::KitKeyButton>();
-        Control c{image, image->color, nullptr, keyButton ? keyButton->keyCode : 0, {}};
+        auto* keyButton = o.getComponent<engine::KitKeyButton>();
+        Control c{image, image->color, nullptr, engine::Handle<engine::KitKeyButton>(keyButton), {}};
         for (const engine::UiBinding& b : trigger->entries)
             if (b.event == engine::PointerEventType::Down && !c.flag) c.flag = flagPressedBy(b.op);
         scratch_.clear();
@@ -78,6 +85,7 @@ void TouchButtons::update() {
     else if (!in.touchScreen() && keysUsed()) wantShown_ = false;
     const float step = fadeSeconds > 0.0f ? engine().time().unscaledDeltaTime / fadeSeconds : 1.0f;
     shown_ = wantShown_ ? std::min(1.0f, shown_ + step) : std::max(0.0f, shown_ - step);
+    hidden_ = !engine().preferences().getBool(prefs::touchButtons, true);
     apply();
 }
 
@@ -85,7 +93,7 @@ void TouchButtons::apply() {
     for (Control& c : controls_) {
         engine::Image* image = c.image.get();
         if (!image) continue;
-        const bool lit = (c.flag && *c.flag) || (c.key && engine::InputKit::getKey(c.key));
+        const bool lit = (c.flag && *c.flag) || (c.key && engine::InputKit::getKey(c.key->keyCode));
         // Faded buttons are frames in the outline colour; lit ones fill in, a little whiter.
         const engine::Vec4 full = lit ? engine::Vec4(glm::mix(engine::Vec3(c.color), engine::Vec3(1.0f), litWhiteness),
                                                      std::max(c.color.w, 0.9f))
@@ -94,9 +102,12 @@ void TouchButtons::apply() {
         image->fillCenter = lit || shown_ >= 0.5f;
         image->outlineWidth = outlineWidth;
         image->color = glm::mix(outlineColor, full, t);
+        // Switched off in the settings: not drawn and not pressed; the keys still light nothing.
+        image->raycastTarget = !hidden_;
+        if (hidden_) image->color.w = 0.0f;
         for (Label& l : c.labels)
             if (engine::Text* text = l.text.get())
-                text->color = engine::Vec4(engine::Vec3(l.color), l.color.w * (fadedLabelAlpha + (1.0f - fadedLabelAlpha) * t));
+                text->color = engine::Vec4(engine::Vec3(l.color), hidden_ ? 0.0f : l.color.w * (fadedLabelAlpha + (1.0f - fadedLabelAlpha) * t));
     }
 }
 

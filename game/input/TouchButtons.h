@@ -15,6 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace engine { class KitKeyButton; }
+
 namespace game {
 
 class TouchButtons : public engine::Behaviour {
@@ -29,6 +31,8 @@ public:
     static bool* flagPressedBy(std::string_view downOperation);
     // 1 while the buttons are shown in full, 0 when faded to outlines.
     float shown() const { return shown_; }
+    // The player switched the touch buttons off in the settings.
+    bool hidden() const { return hidden_; }
 
     void start() override;
     void update() override;
@@ -42,7 +46,7 @@ private:
         engine::Handle<engine::Image> image;
         engine::Vec4 color;
         bool* flag;
-        int key; // a key button's key, 0 for none
+        engine::Handle<engine::KitKeyButton> key; // a key button, lit while its key (as bound now) is held
         std::vector<Label> labels;
     };
     void collect(engine::Transform& t);
@@ -52,6 +56,7 @@ private:
     std::vector<Control> controls_;
     std::vector<engine::Text*> scratch_;
     float shown_ = 1.0f;
+    bool hidden_ = false;
     bool wantShown_ = true;
 };
 

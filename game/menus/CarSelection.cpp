@@ -85,7 +85,7 @@ std::string firstChildText(const engine::Handle<engine::Object>& o) {
             {"lock", shown(g->lockbutton)}, {"price", shown(g->scorebg) ? firstChildText(g->scorebg) : ""},
             {"speed", g->speedslider ? g->speedslider->value() : 0.0f},
             {"brake", g->brakeslider ? g->brakeslider->value() : 0.0f},
-            {"yaw", yaw}};
+            {"yaw", yaw}, {"paint", g->shownPaint()}, {"jersey", g->shownJersey()}};
 });
 
 // The bikes that stand shown in the menu scene's showroom, in stand order.
@@ -148,6 +148,7 @@ void CarSelection::start() {
     showOnly(Constants::currentcar);
     showBalance(true);
     CheckCarUnlock();
+    applySavedLooks();
 
     auto& store = engine().settings();
     for (int i = 0; i < 3; ++i) {
@@ -234,14 +235,50 @@ void CarSelection::BrakeUpgradation() { upgrade(brakeslider.get(), brakelimit, k
 
 void CarSelection::skins(int currentskin) {
     Constants::currentskin = currentskin;
-    const auto* paint = entry(carcolor, Constants::currentcar);
-    const auto* skin = entry(skinstextures, currentskin - 1);
-    if (paint && *paint && skin) (*paint)->setMainTexture(*skin);
+    if (paintBike(Constants::currentcar, currentskin)) engine().settings().setInt(keys::paint(Constants::currentcar), currentskin);
 }
 
 void CarSelection::Teamselection(int team) {
+    if (dressRider(team)) engine().settings().setInt(keys::jersey, team + 1);
+}
+
+bool CarSelection::paintBike(int bike, int skin) {
+    const auto* paint = entry(carcolor, bike);
+    const auto* texture = entry(skinstextures, skin - 1);
+    if (!paint || !*paint || !texture) return false;
+    (*paint)->setMainTexture(*texture);
+    return true;
+}
+
+bool CarSelection::dressRider(int team) {
     const auto* outfit = entry(playertexture, team);
-    if (playermat && outfit) playermat->setMainTexture(*outfit);
+    if (!playermat || !outfit) return false;
+    playermat->setMainTexture(*outfit);
+    return true;
+}
+
+int CarSelection::shownPaint() const {
+    const auto* paint = entry(carcolor, Constants::currentcar);
+    if (!paint || !*paint) return 0;
+    for (size_t i = 0; i < skinstextures.size(); ++i)
+        if (skinstextures[i] == (*paint)->mainTexture) return int(i) + 1;
+    return 0;
+}
+
+int CarSelection::shownJersey() const {
+    if (!playermat) return -1;
+    for (size_t i = 0; i < playertexture.size(); ++i)
+        if (playertexture[i] == playermat->mainTexture) return int(i);
+    return -1;
+}
+
+// The paints and the jersey chosen in an earlier launch, on the shared materials that the
+// showroom's and the ride's bikes and rider draw with.
+void CarSelection::applySavedLooks() {
+    auto& store = engine().settings();
+    for (int bike = 0; bike < static_cast<int>(carcolor.size()); ++bike)
+        if (const int skin = store.getInt(keys::paint(bike)); skin > 0) paintBike(bike, skin);
+    if (const int jersey = store.getInt(keys::jersey); jersey > 0) dressRider(jersey - 1);
 }
 
 void CarSelection::RotateVehicles() {

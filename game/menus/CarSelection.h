@@ -59,6 +59,10 @@ public:
     void LoadScene();
     void checkupgradation();
 
+    // The skin number (from 1) on the shown bike's paint, 0 for its own; the jersey's index, -1 for none.
+    int shownPaint() const;
+    int shownJersey() const;
+
     void onEnable() override;
     void onDisable() override;
     void start() override;
@@ -73,6 +77,9 @@ private:
     bool owned(int bike) const;
     int price(int bike) const;
     void showBalance(bool withDollar);
+    bool paintBike(int bike, int skin);
+    bool dressRider(int team);
+    void applySavedLooks();
 };
 
 } // namespace game

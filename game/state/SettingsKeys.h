@@ -19,4 +19,10 @@ inline std::string unlockcar(int bike) { return "unlockcar" + std::to_string(bik
 inline std::string speedbike(int bike) { return "speedbike" + std::to_string(bike); }
 inline std::string brakebike(int bike) { return "brakebike" + std::to_string(bike); }
 
+// Keys of our own, beside the ones above: the paint chosen for each bike (the skin number,
+// from 1) and the rider's jersey (the outfit index + 1), so the garage's choices outlast a
+// launch; 0 (never written) is the bike's own paint and the first jersey.
+inline std::string paint(int bike) { return "paint" + std::to_string(bike); }
+inline constexpr const char* jersey = "jersey";
+
 } // namespace game::keys

@@ -1,0 +1,12 @@
+#include "game/menus/OpenMenu.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/menus/UIManager.h"
+
+namespace game {
+
+ENGINE_REGISTER(OpenMenu, "OpenMenu") { t.op("Open", &OpenMenu::Open); }
+
+void OpenMenu::Open(const std::string& name) { UIManager::InstantitatePrefab(name); }
+
+} // namespace game

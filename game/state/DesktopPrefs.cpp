@@ -1,0 +1,26 @@
+#include "game/state/DesktopPrefs.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Preferences.h"
+#include "game/input/ControlBindings.h"
+
+namespace game::prefs {
+
+int volumePercent(engine::Engine& e, const char* key) { return std::clamp(e.preferences().getInt(key, 100), 0, 100); }
+
+void applyVolumes(engine::Engine& e) {
+    e.audio().setGroupVolume(engine::SoundGroup::Music, float(volumePercent(e, musicVolume)) / 100.0f);
+    e.audio().setGroupVolume(engine::SoundGroup::Effects, float(volumePercent(e, effectsVolume)) / 100.0f);
+}
+
+void applyAtLaunch(engine::Engine& e) {
+    applyVolumes(e);
+    ControlBindings::active().load(e.preferences());
+    const int level = e.preferences().getInt(qualityLevel, -1);
+    if (level == 0 || level == 2 || level == 5) e.setQualityLevel(level);
+}
+
+} // namespace game::prefs
