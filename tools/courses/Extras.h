@@ -90,17 +90,18 @@ inline Node errandCanvas() {
                     {"sizeDelta", Json::array({number(w), number(h)})}};
     };
     Node hint("PassengerHint");
-    hint.component(at(0, 150, 520, 40));
+    hint.component(at(0, -150, 720, 44));
     hint.component(Json{{"type", "Text"}, {"text", ""}, {"fontSize", 30}, {"color", Json::array({1, 1, 1, 1})}});
     c.child(hint);
     Node ring("PassengerRing");
-    ring.component(at(0, 230, 96, 96));
-    ring.component(Json{{"type", "Image"}, {"color", Json::array({0.05, 0.07, 0.12, 0.55})}, {"raycastTarget", false}});
+    ring.component(at(190, 60, 124, 124));
+    ring.component(Json{{"type", "Image"}, {"sprite", "Textures/Menu/disc.png"}, {"color", Json::array({0.05, 0.07, 0.12, 0.6})},
+                        {"raycastTarget", false}});
     c.child(ring);
     Node circle("PassengerCircle");
-    circle.component(at(0, 230, 84, 84));
-    circle.component(Json{{"type", "Image"}, {"color", Json::array({0.2, 0.9, 0.4, 0.95})}, {"imageType", "filled"},
-                          {"fillAmount", 0}, {"raycastTarget", false}});
+    circle.component(at(190, 60, 110, 110));
+    circle.component(Json{{"type", "Image"}, {"sprite", "Textures/Menu/fill_ring.png"}, {"color", Json::array({0.2, 0.9, 0.4, 1})},
+                          {"imageType", "filled"}, {"fillOrigin", "top"}, {"fillAmount", 0}, {"raycastTarget", false}});
     c.child(circle);
     Node overlay("PassengerOverlay");
     overlay.hidden().component(Json{{"type", "RectTransform"}, {"anchorMin", Json::array({0, 0})}, {"anchorMax", Json::array({1, 1})},
