@@ -114,6 +114,10 @@ TEST_F(Errand, ThePickUpHoldsTheBikeThreeAndAHalfSecondsAndTheFiguresBecomeThePa
         EXPECT_TRUE(w->getComponent<PathMover>()->isMoving()) << w->name();
         EXPECT_TRUE(w->getComponent<Animator>()->enabled()) << w->name();
     }
+    // They walk: the skinned figure's legs swing with the walk clip.
+    Transform* thigh = walker1->transform().find("root/mixamorig:Hips/mixamorig:LeftUpLeg");
+    ASSERT_NE(thigh, nullptr);
+    const Quat stride = thigh->localRotation();
     const Vec3 held = bike->transform().position();
     EXPECT_NEAR(bike->transform().eulerAngles().y, pickup->transform().eulerAngles().y, 0.5f);
 
@@ -121,6 +125,7 @@ TEST_F(Errand, ThePickUpHoldsTheBikeThreeAndAHalfSecondsAndTheFiguresBecomeThePa
     Constants::accel = true;
     seconds(0.35);
     EXPECT_FALSE(course->image->activeSelf()) << "the overlay goes after 0.3 s";
+    EXPECT_LT(std::abs(glm::dot(thigh->localRotation(), stride)), 0.9995f) << "the legs did not move";
     seconds(3.05);
     EXPECT_TRUE(body->isKinematic()) << "still held at " << engine.time().time - filledAt << " s";
     EXPECT_LT(glm::length(bike->transform().position() - held), 1e-3f);
