@@ -3,11 +3,13 @@
 // course. Under Xvfb (DISPLAY set) it draws into a real window and swaps; without a display,
 // into SDL's offscreen driver. Every frame ends with glFinish, so the time is the whole cost.
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/pedalrush_bench --benchmark_filter=RideFrame
+// The mini-map and the spray: --benchmark_filter=RideFrameMapAndSpray
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -16,6 +18,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gl.h"
+#include "engine/render/ParticleBurst.h"
 #include "game/state/Constants.h"
 
 using namespace engine;
@@ -166,3 +169,87 @@ static void BM_RideFrameRiderAB1280x720(benchmark::State& state) {
     rideFrames(state, static_cast<int>(state.range(0)), RiderShown::Alternately);
 }
 BENCHMARK(BM_RideFrameRiderAB1280x720)->Arg(0)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(600);
+namespace {
+
+// What the mini-map and the water spray add to the ride's frame on level 2: the map in its
+// corner (its picture redrawn four times a second) and a splash always in the air just ahead
+// of the bike. Frames alternate between with and without them (the map's object shown or
+// hidden, the spray drawn or not), so a machine that slows down slows both alike; the
+// difference of the medians is their cost.
+void mapAndSprayFrames(benchmark::State& state) {
+    WindowOptions wo;
+    wo.width = 1280;
+    wo.height = 720;
+    wo.vsync = false;
+    wo.offscreen = std::getenv("DISPLAY") == nullptr;
+    std::string error;
+    auto window = Window::open(wo, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Engine e{EngineOptions{false, 1280, 720}};
+    e.setScreenSize(window->pixelWidth(), window->pixelHeight());
+    auto renderer = GlRenderer::create(e, window->gles(), error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    e.setRenderer(std::move(renderer));
+    e.setQualityLevel(2);
+    game::Constants::resetToLaunch();
+    game::Constants::currentlevel = 2;
+    game::Constants::currentcar = 0;
+    e.openScene(1);
+    e.frame(1 / 60.0f);
+    game::Constants::accel = true;
+    Object* map = e.scene().findWithTag("map");
+    Object* bike = e.scene().findWithTag("Player");
+    if (!map || !bike) {
+        state.SkipWithError("level 2 has no map or no bike");
+        return;
+    }
+    Handle<ParticleBurst> spray;
+    auto keepSplashing = [&] {
+        if (spray && spray->alive() > 0) return;
+        const Vec3 at = bike->transform().position() + bike->transform().forward() * 1.5f;
+        Object* o = e.instantiate("WaterSpray", at, Quat(1, 0, 0, 0));
+        spray = o ? o->getComponent<ParticleBurst>() : nullptr;
+        if (o) e.scene().destroy(*o, 0.6f);
+    };
+    for (int i = 0; i < 30; ++i) {
+        keepSplashing();
+        e.frame(1 / 60.0f);
+    }
+    const float startZ = bike->transform().position().z;
+    std::vector<double> with, without;
+    with.reserve(4096);
+    without.reserve(4096);
+    long droplets = 0, frame = 0;
+    for (auto _ : state) {
+        keepSplashing();
+        const bool on = frame++ % 2 == 0;
+        map->setActive(on);
+        if (spray) spray->setEnabled(on);
+        const auto t0 = std::chrono::steady_clock::now();
+        e.frame(1 / 60.0f);
+        if (!wo.offscreen) window->swap();
+        glFinish();
+        (on ? with : without).push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (on && spray) droplets += spray->alive();
+    }
+    if (bike->transform().position().z - startZ < 5.0f) state.SkipWithError("the bike did not ride");
+    if (droplets == 0) state.SkipWithError("no spray was drawn");
+    const double withMs = median(with), withoutMs = median(without);
+    state.counters["with_ms"] = withMs;
+    state.counters["without_ms"] = withoutMs;
+    state.counters["added_ms"] = withMs - withoutMs;
+    state.counters["droplets"] = 2.0 * static_cast<double>(droplets) / static_cast<double>(std::max<long>(frame, 1));
+    state.SetLabel(wo.offscreen ? "offscreen" : "window");
+    game::Constants::accel = false;
+}
+
+} // namespace
+
+static void BM_RideFrameMapAndSpray(benchmark::State& state) { mapAndSprayFrames(state); }
+BENCHMARK(BM_RideFrameMapAndSpray)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);

@@ -186,6 +186,9 @@ class FairRider {
 public:
     explicit FairRider(Engine& e) : engine_(e) {}
 
+    // A rider in a hurry rides through the errand's zones without stopping.
+    bool stopsForPassengers = true;
+
     // Finds the road and what is on it; false (with the reason) when the course lacks them.
     ::testing::AssertionResult survey(int level) {
         bike_ = engine_.scene().findWithTag("Player");
@@ -205,6 +208,13 @@ public:
             crossings_.push_back({car, line_->locate(mid), mid});
         }
         s_ = line_->locate(position());
+        // A passenger errand: stop in the pick-up point, then in the drop zone.
+        if (Object* pick = engine_.scene().findWithTag("pickuppoint")) {
+            pickupS_ = line_->locate(flat(pick->transform().position()));
+            for (Object* o : engine_.scene().objects())
+                if (o->name() == "DropZone") dropS_ = line_->locate(flat(o->transform().position()));
+            if (dropS_ < 0) return ::testing::AssertionFailure() << "a pick-up point but no drop zone";
+        }
         return ::testing::AssertionSuccess();
     }
 
@@ -227,7 +237,24 @@ public:
         while (error < -180) error += 360;
         Constants::steerright = error > 3.0f;
         Constants::steerleft = error < -3.0f;
-        const bool wait = mustWait();
+        bool wait = mustWait();
+        // Stopping for the passengers: slow down toward the middle of the zone and stand
+        // there until the circle is full and the figures are aboard (or set down).
+        if (const float zone = stopAt(); zone >= 0) {
+            const float speed = glm::dot(bike_->getComponent<Rigidbody>()->velocity(), bike_->transform().forward());
+            const float wanted = std::clamp(0.55f * (zone - s_), 0.0f, 7.0f);
+            if (std::abs(zone - s_) < 6.0f) inZones_ += 1.0f / 60.0f;
+            if (std::abs(zone - s_) < 4.0f && speed < 0.4f) {
+                Constants::accel = Constants::brake = false;
+                waited_ = true;
+                return;
+            }
+            if (speed > wanted + 0.3f) wait = true;
+            else if (speed > wanted - 0.6f && !waited_) {
+                Constants::accel = Constants::brake = false;
+                return;
+            }
+        }
         // Waiting is braking to a stop and then letting go: a brake held at rest backs the bike
         // up, and the pedals need both buttons released once before they drive forward again.
         const float forward = glm::dot(bike_->getComponent<Rigidbody>()->velocity(), bike_->transform().forward());
@@ -244,12 +271,21 @@ public:
         return off;
     }
     bool waitedForTraffic() const { return waitedAtAll_; }
+    bool hasErrand() const { return pickupS_ >= 0; }
+    // Seconds spent inside the errand's zones.
+    float inZones() const { return inZones_; }
     const RoadLine& line() const { return *line_; }
 
 private:
-    Vec2 position() const {
-        const Vec3 p = bike_->transform().position();
-        return {p.x, p.z};
+    Vec2 position() const { return flat(bike_->transform().position()); }
+    static Vec2 flat(Vec3 p) { return {p.x, p.z}; }
+    // The middle of the errand's zone to stop in next, or -1 when there is none: the pick-up
+    // point until the passengers are aboard, then the drop zone once it has opened.
+    float stopAt() const {
+        if (pickupS_ < 0 || !stopsForPassengers) return -1;
+        if (engine_.scene().findWithTag("pickuppoint") || bike_->getComponent<Rigidbody>()->isKinematic()) return pickupS_;
+        if (engine_.scene().findWithTag("droppoint")) return dropS_;
+        return -1;
     }
     float laneAt(float s) const {
         const size_t i = std::min(plan_.size() - 1, static_cast<size_t>(std::max(0.0f, s / kStep)));
@@ -275,6 +311,7 @@ private:
     std::vector<Crossing> crossings_;
     float s_ = 0;
     bool waited_ = false, waitedAtAll_ = false;
+    float pickupS_ = -1, dropS_ = -1, inZones_ = 0;
 };
 
 } // namespace fair

@@ -13,6 +13,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/input/TouchButtons.h"
 #include "game/replay/ReplayRecorder.h"
+#include "engine/render/ParticleBurst.h"
 #include "game/state/Constants.h"
 
 namespace {
@@ -170,4 +171,28 @@ TEST(SteadyState, TheSkinnedRiderAnimatedWithIKAllocatesNothingFrameAfterFrame) 
     EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of the skinned rider";
     EXPECT_TRUE(goals.animator->playingState(1)) << "a stunt was playing";
     EXPECT_LT(glm::length(goals.targets[3]->position() - skin->bones[14]->position()), 0.01f) << "right hand on its grip";
+}
+
+// A splash in the air moves its droplets without allocating: they were made with the splash.
+TEST(SteadyState, ASplashInTheAirAllocatesNothing) {
+    using game::Constants;
+    Constants::resetToLaunch();
+    Constants::currentlevel = 1;
+    Constants::currentcar = 0;
+    engine::Engine engine;
+    engine.openScene(1);
+    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
+    engine::Object* spray = engine.instantiate("WaterSpray", engine::Vec3(0, 0.2f, 0), engine::Quat(1, 0, 0, 0));
+    ASSERT_NE(spray, nullptr);
+    auto* burst = spray->getComponent<engine::ParticleBurst>();
+    ASSERT_NE(burst, nullptr);
+    engine.frame(1 / 60.0f);
+    const engine::Vec3 at = burst->particles()[0].position;
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 15; ++i) engine.frame(1 / 60.0f);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 15 frames of a splash";
+    EXPECT_GT(burst->alive(), 0);
+    EXPECT_NE(burst->particles()[0].position, at) << "the droplets moved";
 }

@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
         {"Menu/plate.png", plate},
         {"Menu/arrow_left.png", [] { return arrowIcon(false); }},
         {"Menu/arrow_right.png", [] { return arrowIcon(true); }},
+        {"Menu/fill_ring.png", fillRing},
+        {"Menu/disc.png", disc},
         {"Menu/pointer.png", pointerIcon},
         {"Menu/check.png", checkIcon},
     };

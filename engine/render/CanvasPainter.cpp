@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/kits/MiniMap.h"
 #include "engine/render/GlResources.h"
 #include "engine/render/RadialFill.h"
 #include "engine/render/RenderAssets.h"
@@ -37,6 +38,11 @@ int alignmentOf(const std::string& a) {
 
 bool CanvasPainter::init(bool gles, std::string& error) { return painter_.init(gles, error); }
 
+CanvasPainter::~CanvasPainter() {
+    glDeleteFramebuffers(1, &mapPicture_.fbo);
+    glDeleteTextures(1, &mapPicture_.texture);
+}
+
 const FontAtlas* CanvasPainter::font(std::string_view path, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 4, 256);
     auto file = fonts_.find(path);
@@ -58,10 +64,14 @@ const FontAtlas* CanvasPainter::font(std::string_view path, int pixelSize) {
 
 void CanvasPainter::draw(Scene& scene, const Gui& gui, int width, int height, FrameStats& stats) {
     // The event system's order: what is drawn on top is what takes the press.
+    const auto& order = engine_.ui().drawOrder(scene);
+    for (Graphic* g : order)
+        if (const auto* map = dynamic_cast<const MiniMap*>(g)) refreshMiniMap(*map, stats);
     painter_.begin(width, height);
-    for (Graphic* g : engine_.ui().drawOrder(scene)) {
+    for (Graphic* g : order) {
         if (const auto* image = dynamic_cast<const Image*>(g)) drawImage(*image);
         else if (const auto* text = dynamic_cast<const Text*>(g)) drawText(*text);
+        else if (const auto* map = dynamic_cast<const MiniMap*>(g)) drawMiniMap(*map);
     }
     if (engine_.ui().focusVisible()) drawFocus(*engine_.ui().focus());
     const FontAtlas* defaultFont = nullptr;
@@ -143,6 +153,126 @@ void CanvasPainter::drawFocus(const Object& element) {
     };
     frame(9.0f, 3.0f, Vec4(0.08f, 0.08f, 0.1f, 0.85f));
     frame(6.0f, 5.0f, Vec4(1.0f, 0.84f, 0.12f, 1.0f));
+}
+
+void CanvasPainter::refreshMiniMap(const MiniMap& map, FrameStats& stats) {
+    MapPicture& pic = mapPicture_;
+    const Vec2 size = screenRectOf(map.object()).size();
+    const int w = std::clamp(static_cast<int>(std::lround(size.x)), 1, 1024);
+    const int h = std::clamp(static_cast<int>(std::lround(size.y)), 1, 1024);
+    const double now = engine_.time().unscaledTime;
+    const bool due = now - pic.drawnAt >= 1.0 / std::max(map.refreshRate, 0.1f);
+    if (pic.map == &map && pic.width == w && pic.height == h && !due) return;
+    if (pic.width != w || pic.height != h || !pic.texture) {
+        if (!pic.texture) glGenTextures(1, &pic.texture);
+        if (!pic.fbo) glGenFramebuffers(1, &pic.fbo);
+        glBindTexture(GL_TEXTURE_2D, pic.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Drawn texel for pixel, so the nearest texel is exact (and the cheapest to sample).
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLint was = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &was);
+        glBindFramebuffer(GL_FRAMEBUFFER, pic.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pic.texture, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(was));
+        pic.width = w;
+        pic.height = h;
+    }
+    pic.map = &map;
+    pic.drawnAt = now;
+    GLint was = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &was);
+    glBindFramebuffer(GL_FRAMEBUFFER, pic.fbo);
+    paintMiniMap(map, w, h);
+    stats.drawCalls += painter_.end();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(was));
+}
+
+void CanvasPainter::paintMiniMap(const MiniMap& map, int width, int height) {
+    const Vec2 size(static_cast<float>(width), static_cast<float>(height));
+    const GLuint white = resources_.whiteTexture();
+    painter_.begin(width, height);
+    // The picture is opaque; the map's own alpha is applied when it is shown.
+    Vec4 back = map.color;
+    back.w = 1.0f;
+    painter_.rect(Vec2(0.0f), size, Vec2(0.0f), Vec2(1.0f), back, white);
+    Vec2 lo, hi;
+    map.bounds(lo, hi);
+    const float perMetre = size.x / std::max(hi.x - lo.x, 1e-3f);
+    const float half = std::max(map.roadWidth * perMetre, 2.0f) * 0.5f;
+    const Vec2 uv[4] = {Vec2(0.0f), Vec2(0.0f), Vec2(0.0f), Vec2(0.0f)};
+    // The road: a quad per piece, each reaching half the road's width past both its ends, so
+    // the pieces overlap round the bends with no gaps.
+    for (size_t i = 0; i + 1 < map.road.size(); ++i) {
+        const Vec2 a = map.toPicture(map.road[i], size), b = map.toPicture(map.road[i + 1], size);
+        const Vec2 d = b - a;
+        const float len = glm::length(d);
+        if (len < 1e-3f) continue;
+        const Vec2 f = d / len * half, n = Vec2(-f.y, f.x);
+        const Vec2 quad[4] = {a - f - n, b + f - n, b + f + n, a - f + n};
+        painter_.fan(quad, uv, 4, map.roadColor, white);
+    }
+    std::vector<MiniMapIcon*>& icons = mapIcons_;
+    icons.clear();
+    map.object().scene().findObjectsOfType(icons);
+    // Followers (the rider) go on top of what they pass.
+    std::stable_partition(icons.begin(), icons.end(), [](const MiniMapIcon* i) { return i->follow.empty(); });
+    for (const MiniMapIcon* icon : icons) {
+        Vec2 at;
+        float heading = 0.0f;
+        if (!icon->placement(at, heading)) continue;
+        const Vec2 c = map.toPicture(at, size);
+        const float r = icon->size * 0.5f;
+        Vec2 pts[13];
+        Vec2 uvs[13] = {};
+        switch (icon->shape) {
+        case MiniMapIcon::Shape::Dot:
+        case MiniMapIcon::Shape::Ring: {
+            pts[0] = c;
+            for (int k = 0; k <= 10; ++k) {
+                const float t = static_cast<float>(k) / 10.0f * 2.0f * 3.14159265f;
+                pts[k + 1] = c + Vec2(std::cos(t), std::sin(t)) * r;
+            }
+            const Vec4 edge(0.05f, 0.05f, 0.05f, 1.0f);
+            painter_.fan(pts, uvs, 12, icon->shape == MiniMapIcon::Shape::Ring ? icon->color : edge, white);
+            for (int k = 1; k < 12; ++k) pts[k] = c + (pts[k] - c) * (icon->shape == MiniMapIcon::Shape::Ring ? 0.55f : 0.75f);
+            painter_.fan(pts, uvs, 12, icon->shape == MiniMapIcon::Shape::Ring ? back : icon->color, white);
+            break;
+        }
+        case MiniMapIcon::Shape::Diamond: {
+            const Vec2 d[4] = {c + Vec2(0, r), c + Vec2(r, 0), c + Vec2(0, -r), c + Vec2(-r, 0)};
+            painter_.fan(d, uvs, 4, icon->color, white);
+            break;
+        }
+        case MiniMapIcon::Shape::Arrow: {
+            // Pointing the way the object faces: heading 0 is up the picture (+z).
+            const float h = heading / kRadToDeg;
+            const Vec2 f(std::sin(h), std::cos(h)), s(f.y, -f.x);
+            const Vec4 edge(0.05f, 0.05f, 0.05f, 1.0f);
+            const Vec2 outer[4] = {c + f * (r * 1.25f), c - f * r + s * (r * 0.95f), c - f * (r * 0.45f), c - f * r - s * (r * 0.95f)};
+            painter_.fan(outer, uvs, 4, edge, white);
+            const Vec2 inner[4] = {c + f * r, c - f * (r * 0.75f) + s * (r * 0.7f), c - f * (r * 0.3f), c - f * (r * 0.75f) - s * (r * 0.7f)};
+            painter_.fan(inner, uvs, 4, icon->color, white);
+            break;
+        }
+        }
+    }
+    // A frame round the picture, drawn into it so showing the map is a single quad.
+    const float edge = std::max(2.0f, std::round(size.x / 60.0f));
+    const Vec4 frame(0.05f, 0.07f, 0.12f, 1.0f);
+    painter_.rect(Vec2(0.0f), Vec2(size.x, edge), Vec2(0.0f), Vec2(1.0f), frame, white);
+    painter_.rect(Vec2(0.0f, size.y - edge), size, Vec2(0.0f), Vec2(1.0f), frame, white);
+    painter_.rect(Vec2(0.0f), Vec2(edge, size.y), Vec2(0.0f), Vec2(1.0f), frame, white);
+    painter_.rect(Vec2(size.x - edge, 0.0f), size, Vec2(0.0f), Vec2(1.0f), frame, white);
+}
+
+void CanvasPainter::drawMiniMap(const MiniMap& map) {
+    if (mapPicture_.map != &map || !mapPicture_.texture) return;
+    const UiRect r = screenRectOf(map.object());
+    painter_.rect(r.min, r.max, Vec2(0.0f), Vec2(1.0f), Vec4(1.0f, 1.0f, 1.0f, map.color.w), mapPicture_.texture);
 }
 
 void CanvasPainter::drawText(const Text& text) {

@@ -22,11 +22,16 @@ class Image;
 class Text;
 class Canvas;
 class GlResources;
+class MiniMap;
+class MiniMapIcon;
 struct UiRect;
 
 class CanvasPainter {
 public:
     CanvasPainter(Engine& engine, GlResources& resources) : engine_(engine), resources_(resources) {}
+    ~CanvasPainter();
+    CanvasPainter(const CanvasPainter&) = delete;
+    CanvasPainter& operator=(const CanvasPainter&) = delete;
     bool init(bool gles, std::string& error);
     void draw(Scene& scene, const Gui& gui, int width, int height, FrameStats& stats);
 
@@ -35,6 +40,11 @@ public:
 
 private:
     void drawImage(const Image& image);
+    // The mini-map's picture is drawn into its own texture when it is due (a few times a
+    // second) and shown from there every frame.
+    void refreshMiniMap(const MiniMap& map, FrameStats& stats);
+    void paintMiniMap(const MiniMap& map, int width, int height);
+    void drawMiniMap(const MiniMap& map);
     void drawText(const Text& text);
     void drawFocus(const Object& element);
     // Lines of `text` inside a rectangle: alignment -1 left, 0 centre, 1 right; vertically
@@ -50,6 +60,13 @@ private:
     };
     // Looked up by path view and size every frame, so no key is ever built to find one.
     std::map<std::string, FontFile, std::less<>> fonts_;
+    struct MapPicture {
+        const MiniMap* map = nullptr;
+        GLuint fbo = 0, texture = 0;
+        int width = 0, height = 0;
+        double drawnAt = -1e9; // real time
+    } mapPicture_;
+    std::vector<MiniMapIcon*> mapIcons_;
 };
 
 } // namespace engine

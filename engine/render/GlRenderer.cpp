@@ -13,6 +13,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -35,6 +36,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteBuffers(1, &lineVbo_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleVbo_);
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(Engine& engine, bool gles, std::string& error) {
@@ -81,7 +84,19 @@ bool GlRenderer::init(std::string& error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    if (!particle_.build(shaders::particleVertex, shaders::particleFragment, gles_, error)) return false;
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+    glVertexAttribDivisor(0, 1);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+    glVertexAttribDivisor(3, 1);
     glBindVertexArray(0);
+    particleInstances_.reserve(8 * ParticleBurst::kMaxCount * 4);
     return true;
 }
 
@@ -96,6 +111,8 @@ void GlRenderer::collect(Scene& scene) {
     scene.findObjectsOfType(found_);
     lines_.clear();
     scene.findObjectsOfType(lines_);
+    bursts_.clear();
+    scene.findObjectsOfType(bursts_);
 }
 
 void GlRenderer::draw(Scene& scene, Gui& gui) {
@@ -315,7 +332,39 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
         glDisable(GL_BLEND);
         glFrontFace(GL_CCW);
     }
+    drawParticles(camera, viewProj);
     drawLines(camera, viewProj);
+}
+
+void GlRenderer::drawParticles(const Camera& camera, const Mat4& viewProj) {
+    particleInstances_.clear();
+    for (const ParticleBurst* burst : bursts_) {
+        if (!burst->enabled()) continue;
+        for (const ParticleBurst::Particle& p : burst->particles()) {
+            if (p.age >= p.life) continue;
+            const float fade = 1.0f - p.age / std::max(p.life, 1e-4f);
+            const Vec4& c = burst->color;
+            particleInstances_.insert(particleInstances_.end(), {p.position.x, p.position.y, p.position.z, burst->size, c.x, c.y, c.z, c.w * fade});
+        }
+    }
+    if (particleInstances_.empty()) return;
+    particle_.use();
+    GlShader::set(particle_.uniform("uViewProj"), viewProj);
+    GlShader::set(particle_.uniform("uRight"), camera.transform().right());
+    GlShader::set(particle_.uniform("uUp"), camera.transform().up());
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleInstances_.size() * sizeof(float)), particleInstances_.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particleInstances_.size() / 8));
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glBindVertexArray(0);
 }
 
 void GlRenderer::drawSky(const Camera& camera, const Light* sun, const RenderSettings& env, const Mat4& viewProj) {

@@ -22,6 +22,7 @@ class MeshRenderer;
 class SkinnedMeshRenderer;
 class Material;
 class LineRenderer;
+class ParticleBurst;
 class Light;
 class RenderSettings;
 class CanvasPainter;
@@ -52,6 +53,7 @@ private:
     void drawScene(const Camera& camera, const Light* sun, const RenderSettings& env);
     void drawSky(const Camera& camera, const Light* sun, const RenderSettings& env, const Mat4& viewProj);
     void drawLines(const Camera& camera, const Mat4& viewProj);
+    void drawParticles(const Camera& camera, const Mat4& viewProj);
 
     // The lit shader's variants, each with its uniforms looked up once; the skinned ones
     // follow the plain ones (variant + VariantCount).
@@ -94,13 +96,15 @@ private:
     GlResources resources_;
     LitProgram lit_[2 * VariantCount];
     DepthProgram depth_, depthSkinned_;
-    GlShader sky_, color_;
+    GlShader sky_, color_, particle_;
     FrameTarget target_;
     ShadowMap shadowMap_;
     std::unique_ptr<CanvasPainter> canvas_;
-    GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
+    GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::vector<MeshRenderer*> found_;
     std::vector<LineRenderer*> lines_;
+    std::vector<ParticleBurst*> bursts_;
+    std::vector<float> particleInstances_; // x, y, z, size, r, g, b, a per droplet
     std::vector<DrawItem> opaque_, transparent_;
     std::vector<float> lineVertices_;
     Mat4 lightViewProj_{1.0f};

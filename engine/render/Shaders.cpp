@@ -198,6 +198,36 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+// Particles: one camera-facing quad per instance (centre and size, colour), corners from
+// the vertex number, a round soft-edged droplet in the fragment.
+const char* const particleVertex = R"(
+in vec4 aPosition;
+in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec4 vColor;
+out vec2 vCorner;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vCorner = corner;
+    vColor = aColor;
+    vec3 world = aPosition.xyz + (uRight * corner.x + uUp * corner.y) * (aPosition.w * 0.5);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const particleFragment = R"(
+in vec4 vColor;
+in vec2 vCorner;
+out vec4 fragColor;
+void main() {
+    float r = dot(vCorner, vCorner);
+    if (r > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+}
+)";
+
 // The interface: pixels with the origin bottom left, a texture (or a glyph atlas whose red
 // channel is the coverage) times a colour.
 const char* const screenVertex = R"(

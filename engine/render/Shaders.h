@@ -10,6 +10,8 @@ extern const char* const skyVertex;
 extern const char* const skyFragment;
 extern const char* const colorVertex;
 extern const char* const colorFragment;
+extern const char* const particleVertex;
+extern const char* const particleFragment;
 extern const char* const screenVertex;
 extern const char* const screenFragment;
 

@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/kits/MiniMap.h"
 #include "engine/kits/PathMover.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
 #include "game/bike/controlHub.h"
 #include "game/menus/UIManager.h"
 #include "game/state/Constants.h"
@@ -45,7 +49,12 @@ ENGINE_REGISTER(playercontrol, "playercontrol") {
         .field("once", &playercontrol::once)
         .field("audio", &playercontrol::audio)
         .field("birdssounds", &playercontrol::birdssounds)
-        .field("something", &playercontrol::something);
+        .field("something", &playercontrol::something)
+        .field("circle", &playercontrol::circle)
+        .field("image", &playercontrol::image)
+        .field("droppoint", &playercontrol::droppoint)
+        .field("person1", &playercontrol::person1)
+        .field("person2", &playercontrol::person2);
     t.op("inst", &playercontrol::inst)
         .op("OnceTrue", &playercontrol::OnceTrue)
         .op("LevelClearMenu", &playercontrol::LevelClearMenu)
@@ -66,6 +75,30 @@ Object* flipButtonIn(engine::Scene& s) {
     for (Object* o : s.objects())
         if (o->compareTag("flip") && !o->destroyed()) return o;
     return nullptr;
+}
+
+// An object of the scene by its own name, shown or hidden.
+Object* namedObject(engine::Scene& s, std::string_view name) {
+    for (Object* o : s.objects())
+        if (o->name() == name && !o->destroyed()) return o;
+    return nullptr;
+}
+
+// The figure's looks: the first material of the renderer on its first child.
+engine::MeshRenderer* figureRenderer(Object* figure) {
+    if (!figure || figure->transform().childCount() == 0) return nullptr;
+    return figure->transform().child(0)->object().getComponent<engine::MeshRenderer>();
+}
+
+// Stop, set the path the path object carries, start: how a figure is sent on its way.
+void walk(Object* figure, Object* pathObject) {
+    if (!figure) return;
+    if (auto* mover = figure->getComponent<engine::PathMover>()) {
+        mover->stop();
+        mover->setPath(pathObject ? pathObject->getComponent<engine::PathManager>() : nullptr);
+        mover->startMove();
+    }
+    if (auto* animator = figure->getComponent<engine::Animator>()) animator->setEnabled(true);
 }
 } // namespace
 
@@ -108,6 +141,7 @@ void playercontrol::start() {
     pickup2 = scene().findWithTag("pickup2");
     once = true;
     oncecircle = false;
+    findErrandObjects();
     if (Object* scenario = scene().find("gameScenario")) hub_ = scenario->getComponent<controlHub>();
 
     // The bike starts standing on the road; how high its origin sits there is what a respawn
@@ -236,12 +270,86 @@ void playercontrol::onTriggerExit(Collider& other) {
     if (volume.compareTag("pickuppoint") || volume.compareTag("droppoint")) passengerZoneLeft(other);
 }
 
-// PASSENGER ERRAND: the pick-up point and the drop zone reach the course logic through these
-// three; the errand itself (the fill circle, the figures walking up, the drop-off) plugs in
-// here. Until it does, the two points ask nothing of the rider.
-void playercontrol::pickuppointStay(Collider&) {}
-void playercontrol::droppointStay(Collider&) {}
-void playercontrol::passengerZoneLeft(Collider&) {}
+void playercontrol::findErrandObjects() {
+    if (!circle)
+        if (Object* o = namedObject(scene(), "PassengerCircle")) circle = o->getComponent<engine::Image>();
+    if (!image) image = namedObject(scene(), "PassengerOverlay");
+    if (!droppoint) droppoint = namedObject(scene(), "DropPoint");
+}
+
+bool playercontrol::fillCircle() {
+    if (!circle) return false;
+    circle->setFillAmount(circle->fillAmount() + 0.001f);
+    return circle->fillAmount() == 1.0f;
+}
+
+void playercontrol::pickuppointStay(Collider& volume) {
+    if (!fillCircle()) return;
+    if (image) image->setActive(true);
+    engine().scheduler().start(*this, imagefalse());
+    if (engine::Rigidbody* rb = body()) rb->setKinematic(true);
+    walk(pickup1.get(), path1.get());
+    walk(pickup2.get(), path2.get());
+    circle->setFillAmount(0.0f);
+    scene().destroy(volume.object());
+    if (auto* icon = scene().findObjectOfType<engine::MiniMapIcon>()) scene().destroy(icon->object());
+    if (droppoint && droppoint->transform().childCount() > 0) droppoint->transform().child(0)->object().setActive(true);
+}
+
+engine::Routine playercontrol::imagefalse() {
+    if (Object* point = scene().findWithTag("pickuppoint")) transform().setEulerAngles(point->transform().eulerAngles());
+    co_await engine::WaitSeconds{0.3f};
+    if (image) image->setActive(false);
+    co_await engine::WaitSeconds{3.0f};
+    if (image) image->setActive(true);
+    // The passengers take on the looks of the figures they replace.
+    for (auto [person, figure] : {std::pair{person1.get(), pickup1.get()}, std::pair{person2.get(), pickup2.get()}}) {
+        if (!person) continue;
+        person->setActive(true);
+        engine::MeshRenderer* to = figureRenderer(person);
+        engine::MeshRenderer* from = figureRenderer(figure);
+        if (to && from && from->sharedMaterial()) to->material().setMainTexture(from->sharedMaterial()->mainTexture);
+    }
+    if (pickup1) scene().destroy(*pickup1);
+    if (pickup2) scene().destroy(*pickup2);
+    if (Object* point = scene().findWithTag("pickuppoint")) scene().destroy(*point);
+    co_await engine::WaitSeconds{0.2f};
+    if (image) image->setActive(false);
+    if (engine::Rigidbody* rb = body()) rb->setKinematic(false);
+}
+
+void playercontrol::droppointStay(Collider& volume) {
+    // A ride already on its way to a result (a hurdle's fail) does not end a second time.
+    if (result_ != Result::None || !fillCircle()) return;
+    // The drop-off ends in the clear menu: from here the ride is cleared, at this time.
+    result_ = Result::Clearing;
+    finishTime = rideSeconds();
+    if (engine::Rigidbody* rb = body()) rb->setKinematic(true);
+    if (image) image->setActive(true);
+    engine().scheduler().start(*this, Droppoint());
+    circle->setEnabled(false);
+    scene().destroy(volume.object());
+}
+
+engine::Routine playercontrol::Droppoint() {
+    if (Object* point = scene().findWithTag("droppoint")) transform().setEulerAngles(point->transform().eulerAngles());
+    co_await engine::WaitSeconds{0.3f};
+    if (image) image->setActive(false);
+    for (auto [person, path] : {std::pair{person1.get(), path1.get()}, std::pair{person2.get(), path2.get()}}) {
+        if (!person) continue;
+        person->transform().setParent(nullptr, true);
+        walk(person, path);
+    }
+    co_await engine::WaitRealSeconds{3.0f};
+    UIManager::InstantitatePrefab("LevelClearMenu");
+    engine().time().timeScale = 0.0f;
+    if (person1) scene().destroy(*person1);
+    if (person2) scene().destroy(*person2);
+}
+
+void playercontrol::passengerZoneLeft(Collider&) {
+    if (circle) circle->setFillAmount(0.0f);
+}
 
 void playercontrol::fixedUpdate() {
     if (restartSteps_ == 0) return;

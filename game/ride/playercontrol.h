@@ -4,6 +4,10 @@
 // with enough of them), crashes the ride on hurdles, holds traffic while the rider is in its
 // way, reacts to the tree-fall, bird and flip triggers and plays the riding sounds.
 //
+// The passenger errand: stopping in the pick-up point until the circle is full brings two
+// walking figures aboard (the bike is held while they climb on); stopping in the drop zone,
+// which only opens after the pick-up, sets them down and clears the level.
+//
 // Each checkpoint passed is also the respawn point: its place and heading go to
 // Constants::respawnpos / respawnrot, which the fail menu's Respawn puts the bike back on.
 #include <memory>
@@ -14,11 +18,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelHit.h"
 
 namespace engine {
 class Collider;
+class Image;
 class Rigidbody;
 } // namespace engine
 
@@ -43,6 +49,15 @@ public:
     // The passenger errand's figures and paths, found when the ride starts.
     engine::Handle<engine::Object> path1, path2, pickup1, pickup2;
     bool oncecircle = false;
+    // The fill circle, the overlay shown while the passengers get on and off, the drop-point
+    // holder (its first child is the drop zone) and the two passengers riding on the bike.
+    // The circle, the overlay and the holder belong to the level, so when the bike template
+    // leaves them empty they are the level's objects named "PassengerCircle",
+    // "PassengerOverlay" and "DropPoint".
+    engine::Handle<engine::Image> circle;
+    engine::Handle<engine::Object> image;
+    engine::Handle<engine::Object> droppoint;
+    engine::Handle<engine::Object> person1, person2;
 
     // Places a "Cube (2)" where `something` stands; for a scene binding.
     void inst();
@@ -50,7 +65,8 @@ public:
     // The fail menu's Respawn has put the bike back on the respawn point: the crash is over,
     // the bike stands still, and the ride may end again.
     void respawned();
-    // A clear or a fail is on its way (or open): the ride has its result.
+    // A clear or a fail is on its way (or open), or the drop-off that ends in a clear has
+    // begun: the ride has its result.
     bool resultDecided() const { return result_ != Result::None; }
     // A hurdle ended the ride.
     bool hurdleFailed() const { return result_ == Result::Failing; }
@@ -86,11 +102,17 @@ private:
     void scheduleClear();
     engine::Rigidbody* body() const;
 
-    // The passenger errand plugs in here: staying in the pick-up point or the drop zone fills
-    // the circle, leaving either empties it.
+    // The passenger errand: staying in the pick-up point or the drop zone fills the circle,
+    // leaving either empties it.
     void pickuppointStay(engine::Collider& volume);
     void droppointStay(engine::Collider& volume);
     void passengerZoneLeft(engine::Collider& volume);
+    // One step's worth of filling; true when the circle has just become full.
+    bool fillCircle();
+    void findErrandObjects();
+    // The pick-up sequence and the drop-off sequence, as timed routines.
+    engine::Routine imagefalse();
+    engine::Routine Droppoint();
 
     // One result per ride: a second checkpoint, parking or hurdle event must not open (and pay
     // for) a second menu while the first is on its way.

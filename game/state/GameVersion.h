@@ -4,6 +4,6 @@
 // and re-record the golden replays of tests/replays with it (scripts/record-goldens).
 namespace game {
 
-inline constexpr const char* gameVersion = "0.4.0";
+inline constexpr const char* gameVersion = "0.5.0";
 
 } // namespace game

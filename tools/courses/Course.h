@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CourseDesign.h"
+#include "Extras.h"
 #include "Rng.h"
 
 namespace courses {
@@ -42,6 +43,7 @@ public:
             return root;
         }
         if (std::string c = line_.crossing(30, 70); !c.empty()) fail(c);
+        checkErrand();
         placeCheckpoints();
         checkHazards();
         checkCrossings();
@@ -49,23 +51,23 @@ public:
         root.child(ground());
         root.child(road());
         root.child(markings());
-        Node checkpoints("Checkpoints");
-        checkpoints.tag("checkpoint");
-        for (size_t i = 0; i < checkpoints_.size(); ++i)
-            checkpoints.child(checkpointGate("Checkpoint" + std::to_string(i + 1), line_.at(checkpoints_[i]), kRoadWidth,
-                                             design_.theme.banner));
-        root.child(checkpoints);
-        const Pose finish = line_.at(parkingS());
-        root.child(parkingArea(finish, design_.theme.banner, design_.theme.lot));
-        taken_.push_back({finish.at, 12});
+        // The errand comes before everything with a map icon, so its pick-up icon is the
+        // first the scene finds.
+        if (design_.errand.any()) errand(root);
+        root.child(checkpointsNode());
+        if (!design_.errand.any()) {
+            const Pose finish = line_.at(parkingS());
+            root.child(parkingArea(finish, design_.theme.banner, design_.theme.lot).component(mapIcon("diamond", {0.2, 0.5, 1.0}, 16)));
+            taken_.push_back({finish.at, 12});
+        }
         root.child(hurdles());
         for (size_t i = 0; i < design_.crossings.size(); ++i) crossing(root, i);
         spots(root);
+        if (design_.endlessRoadX != 0) reserveEndlessRoad(root);
         root.child(scenery());
+        props(root);
         root.child(sounds());
-        Node map("Map");
-        map.tag("map");
-        root.child(map);
+        root.child(miniMap());
         meshes_ = countMeshes(root.json());
         return root;
     }
@@ -73,6 +75,8 @@ public:
     // The finish: the parking area near the road's end, the last gate before it.
     double parkingS() const { return line_.length() - 11; }
     double lastCheckpointS() const { return line_.length() - 37; }
+    // Where the ride ends: the drop zone of an errand, else the parking area.
+    double finishS() const { return design_.errand.any() ? design_.errand.drop : parkingS(); }
 
 private:
     struct Circle {
@@ -94,15 +98,22 @@ private:
     // ---- layout checks ----
 
     void placeCheckpoints() {
-        const int n = design_.checkpoints;
+        int n = design_.checkpoints;
+        // The gates before a drop zone stand at least 30 m apart, so each can count (the
+        // course logic counts no second gate within a second of the first).
+        if (design_.errand.any())
+            n = std::min(n, 1 + static_cast<int>((design_.errand.drop - 24 - std::max(55.0, design_.errand.pickup + 20)) / 30));
         if (n < 1) return fail("a course needs at least one checkpoint");
-        const double first = 55, last = lastCheckpointS();
+        const bool errand = design_.errand.any();
+        // An errand's gates lead up to the drop zone, the first of them past the pick-up.
+        const double first = errand ? std::max(55.0, design_.errand.pickup + 20) : 55;
+        const double last = errand ? design_.errand.drop - 24 : lastCheckpointS();
         for (int i = 0; i < n; ++i) {
             const double even = n == 1 ? last : first + (last - first) * i / (n - 1);
             // Slide a gate off a hazard or a crossing (either way, the nearest free place), so a
             // respawn there does not start in it; the last gate stays where the finish needs it.
             double s = even;
-            for (int k = 1; k <= 12 && i + 1 < n && !gateClear(s); ++k) s = even + (k % 2 ? 3.0 : -3.0) * ((k + 1) / 2);
+            for (int k = 1; k <= 12 && (i + 1 < n || errand) && !gateClear(s); ++k) s = even + (k % 2 ? 3.0 : -3.0) * ((k + 1) / 2);
             if (!gateClear(s)) fail("checkpoint " + std::to_string(i + 1) + " at s=" + std::to_string(int(s)) + " sits on a hazard or crossing");
             checkpoints_.push_back(s);
         }
@@ -112,6 +123,7 @@ private:
             if (std::abs(h.s - s) < 9) return false;
         for (const CrossingAt& c : design_.crossings)
             if (std::abs(c.s - s) < 14) return false;
+        if (design_.errand.any() && (std::abs(design_.errand.pickup - s) < 12 || std::abs(design_.errand.drop - s) < 12)) return false;
         return true;
     }
 
@@ -465,6 +477,156 @@ private:
                                   : fence(name, mid.beside(side), mid.heading, 18, t.fenceWood));
             }
         }
+    }
+
+
+    // ---- the checkpoints' parent, at the finish so the pointers show the way there ----
+
+    Node checkpointsNode() const {
+        const Pose finish = line_.at(finishS());
+        Node checkpoints("Checkpoints");
+        checkpoints.tag("checkpoint").at(finish.at.x, 0, finish.at.z);
+        auto local = [&](Pose p) { return Pose{p.at - finish.at, p.heading}; };
+        for (size_t i = 0; i < checkpoints_.size(); ++i)
+            checkpoints.child(checkpointGate("Checkpoint" + std::to_string(i + 1), local(line_.at(checkpoints_[i])), kRoadWidth,
+                                             design_.theme.banner)
+                                  .component(mapIcon("dot", design_.theme.banner, 12)));
+        if (design_.errand.any()) {
+            // The errand's last step: no gate to ride through, only the flag over the drop
+            // zone, shown once the gates before it are passed. A rider who never picked the
+            // passengers up cannot finish.
+            Node flag = placed("DropOffFlag", local(finish).beside(-kHalf - 1.2), finish.heading);
+            flag.child(part("Pole", "box", colours::white, 0, 2.5, 0, 0.16, 5.0, 0.16));
+            flag.child(part("Flag", "box", extras::dropOrange, 0.6, 4.5, 0, 1.2, 0.8, 0.05));
+            checkpoints.child(flag);
+        }
+        return checkpoints;
+    }
+
+    // ---- the passenger errand ----
+
+    void checkErrand() {
+        const Errand& e = design_.errand;
+        if (!e.any()) return;
+        auto check = [&](double s, const char* what) {
+            const std::string where = std::string("the ") + what + " at s=" + std::to_string(int(s));
+            if (!onStraight(s, extras::kZoneLength / 2 + 1)) fail(where + " is not on a straight");
+            for (const HazardAt& h : design_.hazards)
+                if (std::abs(h.s - s) < 14) fail(where + " is within 14 m of a hazard");
+            for (const CrossingAt& c : design_.crossings)
+                if (std::abs(c.s - s) < 20) fail(where + " is within 20 m of a crossing");
+        };
+        check(e.pickup, "pick-up point");
+        check(e.drop, "drop zone");
+        if (e.pickup < kBikeS + 10 || e.drop < e.pickup + 80) fail("the errand's pick-up must lie ahead of the bike and 80 m before the drop zone");
+    }
+
+    void errand(Node& root) {
+        Node e("Errand");
+        const Pose pick = line_.at(design_.errand.pickup), drop = line_.at(design_.errand.drop);
+        pickupPoint(e, pick);
+        e.child(dropPoint(drop));
+        root.child(e);
+        root.child(errandCanvas());
+        taken_.push_back({pick.beside(6.5), 3});
+        taken_.push_back({drop.beside(6.2), 1.5});
+    }
+
+    // ---- props: puddles, crates, a windmill, the start's wheel and dressing, pointers ----
+
+    bool clearForProp(double s, double from) const {
+        for (const HazardAt& h : design_.hazards)
+            if (std::abs(h.s - s) < from + 4) return false;
+        for (const CrossingAt& c : design_.crossings)
+            if (std::abs(c.s - s) < from + 8) return false;
+        for (double g : checkpoints_)
+            if (std::abs(g - s) < from) return false;
+        if (design_.errand.any() && (std::abs(design_.errand.pickup - s) < from + 6 || std::abs(design_.errand.drop - s) < from + 6))
+            return false;
+        return true;
+    }
+
+    void props(Node& root) {
+        Node p("Props");
+        const double end = finishS() - 20;
+        int puddles = 0;
+        for (double s = 60, next = 0; s < end && puddles < 3; s += 1) {
+            if (s < next || !clearForProp(s, 8)) continue;
+            const Pose at = line_.at(s);
+            p.child(puddle("Puddle" + std::to_string(++puddles), at.at, at.heading));
+            next = s + 100;
+        }
+        int crates = 0;
+        for (double s = 45, next = 0; s < end && crates < 2; s += 1) {
+            if (s < next || !clearForProp(s, 6)) continue;
+            const Pose at = line_.at(s);
+            const double side = (crates + design_.level) % 2 ? 1 : -1;
+            const P q = at.beside(side * (kHalf + 1.0));
+            if (!free(q, 1.0, -0.2)) continue;
+            taken_.push_back({q, 1.2});
+            p.child(crateStack("Crates" + std::to_string(++crates), q, at.heading));
+            next = s + 150;
+        }
+        P at;
+        double facing = 0;
+        if (spot(3.8, 16, 36, at, facing)) p.child(windmill("Windmill", at, facing, rng_.pick(design_.theme.walls)));
+        const Pose start = line_.at(kBikeS + 6);
+        if (free(start.beside(5.4), 1.0, -0.5)) {
+            p.child(wheelSign("StartWheel", start.beside(5.4), start.heading, design_.theme.banner));
+            taken_.push_back({start.beside(5.4), 1.2});
+        }
+        for (double s : {kBikeS + 12, (kBikeS + finishS()) / 2}) {
+            for (double d = 0; d < 40; d += 2) {
+                const Pose q = line_.at(s + d);
+                const double side = static_cast<int>(d / 2) % 2 ? kHalf + 1.6 : -kHalf - 1.6;
+                if (!clearForProp(s + d, 3) || !free(q.beside(side), 0.5, -0.5)) continue;
+                taken_.push_back({q.beside(side), 0.8});
+                p.child(finishPointer("Pointer" + std::to_string(s < 50 ? 1 : 2), q.beside(side)));
+                break;
+            }
+        }
+        startDressing(p, line_.at(kBikeS + 2), design_.theme.banner);
+        root.child(p);
+    }
+
+    // The lorry's endless road runs along world z beside the first straight; nothing else
+    // may stand on its line.
+    void reserveEndlessRoad(Node& root) {
+        const double x = design_.endlessRoadX;
+        for (double z = groundLo_.z; z <= groundHi_.z; z += 4) {
+            if (line_.distanceTo({x, z}) < kHalf + 12) {
+                fail("the endless road at x=" + std::to_string(int(x)) + " runs into the course at z=" + std::to_string(int(z)));
+                return;
+            }
+            taken_.push_back({{x, z}, 5.5});
+        }
+        root.child(endlessRoad({x, kRoadStart.at.z - 14}));
+    }
+
+    // ---- the mini-map: the road's middle every 5 m, the rider's arrow on top ----
+
+    Node miniMap() const {
+        Node map("Map");
+        map.tag("map");
+        map.component(Json{{"type", "Canvas"}, {"referenceResolution", Json::array({1280, 720})}, {"matchWidthOrHeight", 0.5}});
+        Json road = Json::array();
+        for (double s = 0;; s += 5) {
+            const P q = line_.at(std::min(s, line_.length())).at;
+            road.push_back(Json::array({number(q.x), number(q.z)}));
+            if (s >= line_.length()) break;
+        }
+        Node view("MiniMap");
+        view.component(Json{{"type", "RectTransform"}, {"anchorMin", Json::array({1, 1})}, {"anchorMax", Json::array({1, 1})},
+                            {"pivot", Json::array({1, 1})}, {"anchoredPosition", Json::array({-140, -24})},
+                            {"sizeDelta", Json::array({170, 170})}});
+        view.component(Json{{"type", "MiniMap"}, {"color", Json::array({number(design_.theme.grass.r * 0.7), number(design_.theme.grass.g * 0.7),
+                                                                         number(design_.theme.grass.b * 0.7), 0.85})},
+                            {"raycastTarget", false}, {"road", road}, {"roadWidth", 8}, {"margin", 12}, {"refreshRate", 2}});
+        map.child(view);
+        Node rider("RiderArrow");
+        rider.component(Json{{"type", "MiniMapIcon"}, {"shape", "arrow"}, {"color", colour(extras::mapIconYellow)}, {"size", 14}, {"follow", "Player"}});
+        map.child(rider);
+        return map;
     }
 
     CourseDesign design_;

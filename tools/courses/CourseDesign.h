@@ -24,6 +24,14 @@ struct CrossingAt {
     bool fromRight = true; // the side the car sets off from
 };
 
+// A passenger errand: where the pick-up point and the drop zone lie along the ride. The drop
+// zone is the course's finish: gates lead up to it, and there is no parking area.
+struct Errand {
+    double pickup = 0;
+    double drop = 0;
+    bool any() const { return drop > 0; }
+};
+
 struct Scatter {
     enum Kind { Trees, Bushes, Houses, Barns, Silos, Huts, Rocks, HayBales, Ponds } kind;
     int count;
@@ -59,6 +67,10 @@ struct CourseDesign {
     double treefall = 0;
     Theme theme;
     uint32_t seed = 1;
+    Errand errand;
+    // A lorry on an endless road beside the first straight, `endlessRoadX` metres to the side
+    // of the start (0: none).
+    double endlessRoadX = 0;
 };
 
 } // namespace courses

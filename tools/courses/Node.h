@@ -39,6 +39,10 @@ public:
     explicit Node(std::string name) : name_(std::move(name)) {}
 
     Node& tag(std::string t) { return tag_ = std::move(t), *this; }
+    // Saved hidden: the object starts inactive.
+    Node& hidden() { return active_ = false, *this; }
+    // A placement of another template, which this node's name and placement override.
+    Node& fromTemplate(std::string path) { return template_ = std::move(path), *this; }
     Node& at(double x, double y, double z) { return position_ = vec3(x, y, z), *this; }
     Node& rotation(double x, double y, double z) { return rotation_ = vec3(x, y, z), *this; }
     Node& yaw(double y) { return rotation(0, std::fmod(y + 720.0, 360.0), 0); }
@@ -61,8 +65,10 @@ public:
 
     Json json() const {
         Json j;
+        if (!template_.empty()) j["template"] = template_;
         j["name"] = name_;
         if (!tag_.empty()) j["tag"] = tag_;
+        if (!active_) j["active"] = false;
         if (!position_.is_null()) j["position"] = position_;
         if (!rotation_.is_null()) j["rotation"] = rotation_;
         if (!scale_.is_null()) j["scale"] = scale_;
@@ -75,7 +81,8 @@ public:
     }
 
 private:
-    std::string name_, tag_;
+    std::string name_, tag_, template_;
+    bool active_ = true;
     Json position_, rotation_, scale_;
     std::vector<Json> components_;
     std::vector<Node> children_;

@@ -106,4 +106,18 @@ inline Image checkIcon() {
     return img;
 }
 
+// The passenger errand's fill circle: a thick ring that the image fills part-way round, and
+// the disc behind it.
+inline Image fillRing() {
+    Image img(128, 128);
+    img.draw(ring(0.5f, 0.5f, 0.4f, 0.16f), white);
+    return img;
+}
+
+inline Image disc() {
+    Image img(128, 128);
+    img.draw(circle(0.5f, 0.5f, 0.49f), white);
+    return img;
+}
+
 } // namespace paint

@@ -528,7 +528,93 @@ public:
         out["Materials/rider_skin.json"] = "{\"color\": [0.93, 0.76, 0.62]}\n";
         out["Materials/rider_dark.json"] = "{\"color\": [0.09, 0.09, 0.1], \"glossiness\": 0.15}\n";
         out["Materials/rider_helmet.json"] = "{\"color\": [0.95, 0.78, 0.1], \"glossiness\": 0.5}\n";
+        // The passenger errand's two walking figures: the same figure standing, in the kits
+        // of their own materials, with a walk.
+        out["Resources/Characters/walker1.json"] = walkerText("walker1", "pickup1", "Materials/walker1");
+        out["Resources/Characters/walker2.json"] = walkerText("walker2", "pickup2", "Materials/walker2");
+        out["Animations/walker/walk.json"] = clipText(walk());
+        out["Animations/walker/controller.json"] =
+            "{\n \"layers\": [\n  " + courses::inlineText(Json{{"name", "Walking"}, {"motion", "Animations/walker/walk"}}) + "\n ]\n}\n";
         return out;
+    }
+
+    // Standing on the ground under the figure's origin, upright, arms down: `step` (-1..1)
+    // puts the left foot forward and the right back (and the arms the other way), `lift`
+    // raises the foot that swings through.
+    static Pose standing(float leftZ, float rightZ, float leftLift, float rightLift, float bob) {
+        Stance st;
+        st.bend = 2.0f;
+        st.hips = Vec3(0.0f, -0.02f + bob, 0.19f);
+        Targets t;
+        t.foot[0] = Vec3(-0.11f, 0.03f + leftLift, leftZ);
+        t.foot[1] = Vec3(0.11f, 0.03f + rightLift, rightZ);
+        // The hands swing against the feet, beside the hips.
+        t.grip[0] = Vec3(-0.24f, 0.86f, -rightZ * 0.1f + 0.06f);
+        t.grip[1] = Vec3(0.24f, 0.86f, -leftZ * 0.1f + 0.06f);
+        Pose p = pose(st, t);
+        p.local[LeftShoulder] = Quat(1, 0, 0, 0);
+        p.local[RightShoulder] = Quat(1, 0, 0, 0);
+        reach(p, LeftHand, t.grip[0]);
+        reach(p, RightHand, t.grip[1]);
+        return p;
+    }
+
+    // A walking stride, 0.8 s a cycle: each foot planted half the cycle (drawn back under the
+    // body as the figure moves on) and swinging forward the other half.
+    static Clip walk() {
+        Clip c;
+        c.name = "walk";
+        c.length = 0.8f;
+        c.loop = true;
+        c.bones = allBones();
+        const int keys = 8;
+        for (int k = 0; k <= keys; ++k) {
+            float z[2], lift[2];
+            for (int side = 0; side < 2; ++side) {
+                const float phase = std::fmod(static_cast<float>(k) / keys + (side ? 0.5f : 0.0f), 1.0f);
+                const bool planted = phase < 0.5f;
+                const float u = planted ? phase * 2.0f : (phase - 0.5f) * 2.0f;
+                z[side] = planted ? glm::mix(0.25f, -0.25f, u) : glm::mix(-0.25f, 0.25f, u);
+                lift[side] = planted ? 0.0f : 0.1f * std::sin(u * 3.14159265f);
+            }
+            const float bob = -0.02f - 0.015f * std::cos(static_cast<float>(k) / keys * 4.0f * 3.14159265f);
+            c.keys.push_back({c.length * static_cast<float>(k) / keys, standing(z[0], z[1], lift[0], lift[1], bob)});
+        }
+        return c;
+    }
+
+    // A walking figure's template: the rider's mesh and bones, standing, its first material
+    // the figure's own look; a path mover to walk with and its animator off until it walks.
+    static std::string walkerText(const char* name, const char* tag, const char* look) {
+        const Pose p = standing(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        std::vector<courses::Node> nodes;
+        const auto& s = skeleton();
+        for (int b = 0; b < BoneCount; ++b) {
+            courses::Node n(s[static_cast<size_t>(b)].name);
+            const Vec3 off = b == Hips ? p.hips : s[static_cast<size_t>(b)].offset;
+            const Vec3 e = degrees(p.local[static_cast<size_t>(b)]);
+            n.at(round4(off.x), round4(off.y), round4(off.z));
+            if (glm::length(e) > 0.001f) n.rotation(round2(e.x), round2(e.y), round2(e.z));
+            nodes.push_back(n);
+        }
+        std::function<courses::Node(int)> build = [&](int b) {
+            courses::Node n = nodes[static_cast<size_t>(b)];
+            for (int c = 0; c < BoneCount; ++c)
+                if (s[static_cast<size_t>(c)].parent == b) n.child(build(c));
+            return n;
+        };
+        Json bones = Json::array();
+        for (int b = 0; b < BoneCount; ++b) bones.push_back(Json{{"ref", bonePath(b)}});
+        Json materials = Json::array({look, "Materials/rider_skin", "Materials/rider_dark", "Materials/walker_hair"});
+        courses::Node root(name);
+        root.tag(tag);
+        root.component(Json{{"type", "PathMover"}, {"speed", 2.0}, {"moveToPath", true}, {"orientToPath", true}});
+        root.component(Json{{"type", "Animator"}, {"enabled", false}, {"controller", "Animations/walker/controller"}});
+        courses::Node remy("remy");
+        remy.component(Json{{"type", "SkinnedMeshRenderer"}, {"mesh", "Meshes/remy"}, {"materials", materials}, {"bones", bones}});
+        root.child(remy);
+        root.child(build(Root));
+        return courses::toText(root);
     }
 
 private:

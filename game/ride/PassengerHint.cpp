@@ -1,0 +1,41 @@
+#include "game/ride/PassengerHint.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+ENGINE_REGISTER(PassengerHint, "PassengerHint") {
+    t.field("circle", &PassengerHint::circle)
+        .field("hint", &PassengerHint::hint)
+        .field("ring", &PassengerHint::ring)
+        .field("overlayText", &PassengerHint::overlayText)
+        .field("introSeconds", &PassengerHint::introSeconds);
+}
+
+int PassengerHint::secondsLeft(float fill) {
+    const float steps = (1.0f - fill) / 0.001f;
+    return static_cast<int>(std::ceil(steps * engine::Time::fixedDeltaTime - 1e-3f));
+}
+
+void PassengerHint::update() {
+    const float dt = engine().time().deltaTime;
+    shownFor_ += dt;
+    const bool dropping = circle && !circle->enabled();
+    const float fill = circle ? circle->fillAmount() : 0.0f;
+    if (!pickedUp_ && !scene().findWithTag("pickuppoint")) pickedUp_ = true;
+    if (pickedUp_) sincePickup_ += dt;
+    if (ring) ring->setEnabled(!dropping && fill > 0.0f);
+    if (overlayText) overlayText->text = dropping ? "THANKS FOR THE RIDE!" : "ALL ABOARD!";
+    if (!hint) return;
+    if (dropping) hint->text = "";
+    else if (fill > 0.0f) hint->text = "Stand still: " + std::to_string(secondsLeft(fill)) + " s";
+    else if (!pickedUp_ && shownFor_ < introSeconds) hint->text = "Stop in the green zone to pick up two passengers";
+    else if (pickedUp_ && sincePickup_ > 3.5f && sincePickup_ < 3.5f + introSeconds) hint->text = "Take them to the orange zone";
+    else hint->text = "";
+}
+
+} // namespace game

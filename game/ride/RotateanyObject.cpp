@@ -1,0 +1,14 @@
+#include "game/ride/RotateanyObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace game {
+
+ENGINE_REGISTER(RotateanyObject, "RotateanyObject") {
+    t.field("speed", &RotateanyObject::speed).field("rotationaxis", &RotateanyObject::rotationaxis);
+}
+
+void RotateanyObject::update() { transform().rotate(engine::Vec3(speed * engine().time().deltaTime, 0.0f, 0.0f)); }
+
+} // namespace game
