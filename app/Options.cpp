@@ -51,6 +51,8 @@ Options parseOptions(const std::vector<std::string>& a) {
         else if (k == "--height") o.height = toInt(k, need(a, i)), o.sizeGiven = true;
         else if (k == "--replay") o.replay = need(a, i);
         else if (k == "--help" || k == "-h") o.help = true;
+        else if (k == "--version") o.version = true;
+        else if (k == "--crash-test") o.crashTest = need(a, i);
         else throw std::invalid_argument("unknown option " + k + " (see --help)");
     }
     if (o.scene && *o.scene != 0 && *o.scene != 1)
@@ -64,13 +66,16 @@ Options parseOptions(const std::vector<std::string>& a) {
         throw std::invalid_argument("options --width and --height want sizes from 16 to 8192 pixels");
     if (!o.replay.empty() && (o.scene || o.level || o.bike || !o.script.empty()))
         throw std::invalid_argument("option --replay plays the ride it holds: it takes no --scene, --level, --bike or --script");
+    if (!o.crashTest.empty() && o.crashTest != "segv" && o.crashTest != "abort" && o.crashTest != "throw")
+        throw std::invalid_argument("option --crash-test wants segv, abort or throw, not \"" + o.crashTest + "\"");
     return o;
 }
 
 const char* usageText() {
     return "usage: pedalrush [--headless] [--scene N] [--level N] [--bike N] [--data-dir DIR]\n"
            "                 [--config-dir DIR] [--content DIR] [--script FILE] [--seconds S] [--fps F] [--log FILE|-]\n"
-           "                 [--dump-state] [--screenshot FILE] [--width W --height H] [--replay FILE] [--help]\n"
+           "                 [--dump-state] [--screenshot FILE] [--width W --height H] [--replay FILE]\n"
+           "                 [--version] [--help]\n"
            "\n"
            "  --headless        no window, no sound device; a virtual clock steps --fps frames a second\n"
            "  --scene N         start in scene N: 0 the menu, 1 the ride\n"
@@ -88,7 +93,19 @@ const char* usageText() {
            "  --screenshot FILE write a PNG of the last frame\n"
            "  --width W --height H  the window or offscreen size (default 1280x720)\n"
            "  --replay FILE     play a recorded ride back (the data folder's replays/ keeps the last\n"
-           "                    ride and the best of each level); its own screen size and settings\n";
+           "                    ride and the best of each level); its own screen size and settings\n"
+           "  --version         print the game's version and exit\n"
+           "  --help, -h        print this and exit\n"
+           "  --crash-test segv|abort|throw  crash on purpose once the game runs (to test the\n"
+           "                    crash report)\n"
+           "\n"
+           "A crash writes a report with a stack trace to $XDG_STATE_HOME/pedalrush (default\n"
+           "~/.local/state/pedalrush), which also keeps the log of the last run (last-run.log).\n";
+}
+
+std::string versionText() {
+    return std::string("pedalrush ") + PEDALRUSH_VERSION +
+           "\nPedal Rush, a 3D bicycle riding game. Free software under the MIT licence.\n";
 }
 
 std::string defaultDataDir() {

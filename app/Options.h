@@ -24,12 +24,18 @@ struct Options {
     int height = 720;
     bool sizeGiven = false; // --width or --height on the command line: it wins over the preferences
     bool help = false;
+    bool version = false;
+    // For the tests of the crash report only: crash on purpose once the game runs, as
+    // "segv", "abort" or "throw" (an uncaught exception).
+    std::string crashTest;
     std::string replay; // a replay file to play back instead of riding
 };
 
 // Throws std::invalid_argument with a one-line message naming the option.
 Options parseOptions(const std::vector<std::string>& args);
 const char* usageText();
+// "pedalrush 0.3.0" and a line on the licence.
+std::string versionText();
 // $XDG_DATA_HOME/pedalrush, else ~/.local/share/pedalrush.
 std::string defaultDataDir();
 // $XDG_CONFIG_HOME/pedalrush, else ~/.config/pedalrush.

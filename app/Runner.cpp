@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "Reports.h"
 #include "StateDump.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/SettingsStore.h"
@@ -15,10 +16,7 @@
 namespace app {
 
 namespace {
-int refuse(const std::string& message) {
-    std::fprintf(stderr, "pedalrush: %s\n", message.c_str());
-    return 2;
-}
+int refuse(const std::string& message) { return fatal(message, 2); }
 } // namespace
 
 Session::Session(const Options& options) : options_(options) {
@@ -63,6 +61,8 @@ int Session::prepare() {
             return refuse(ex.what());
         }
     }
+    // Every run keeps its last log lines for a crash report (and a window run its whole log).
+    e.log().addSink([](std::string_view line) { logLine(line); });
     if (options_.logFile == "-") {
         logFile_ = stdout;
     } else if (!options_.logFile.empty()) {
@@ -82,7 +82,7 @@ int Session::prepare() {
 
     if (replay_) return prepareReplay();
     auto store = engine::SettingsStore::open(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
-    for (const std::string& n : store->notices()) std::fprintf(stderr, "pedalrush: %s\n", n.c_str());
+    for (const std::string& n : store->notices()) warn(n);
     e.setSettings(std::move(store));
     auto prefs = engine::Preferences::open(configDirFor(options_));
     for (const std::string& n : prefs->notices()) std::fprintf(stderr, "pedalrush: %s\n", n.c_str());
@@ -143,6 +143,7 @@ void Session::frame(double realDt, const std::function<void()>& feedEvents) {
     ++frames_;
     loopTime_ += realDt;
     if (replay_) ++replayFrame_;
+    if (frames_ == 1 && !options_.crashTest.empty()) crashOnPurpose(options_.crashTest);
 }
 
 double Session::frameTime(double measured) {

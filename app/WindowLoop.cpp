@@ -1,4 +1,5 @@
 #include "Runner.h"
+#include "Reports.h"
 
 #include <SDL.h>
 
@@ -13,14 +14,17 @@
 namespace app {
 
 int runWindowed(const Options& options) {
+    // Started from a desktop menu, nobody reads standard error: problems show in a box too,
+    // and the run's log is kept for a bug report.
+    showMessageBoxes(true);
+    if (!startRunLog()) std::fprintf(stderr, "pedalrush: cannot keep the run's log in %s\n", stateDir().c_str());
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
     std::string error;
     auto window = engine::Window::open(wo, error);
     if (!window) {
-        std::fprintf(stderr, "pedalrush: %s (try --headless)\n", error.c_str());
-        return 1;
+        return fatal(error + " (try --headless)", 1);
     }
     Session session(options);
     engine::Engine& e = session.engine();
@@ -28,8 +32,7 @@ int runWindowed(const Options& options) {
     window->attach(e, &input);
     auto renderer = engine::GlRenderer::create(e, window->gles(), error);
     if (!renderer) {
-        std::fprintf(stderr, "pedalrush: cannot draw: %s\n", error.c_str());
-        return 1;
+        return fatal("cannot draw: " + error, 1);
     }
     e.setRenderer(std::move(renderer));
     // A software rasteriser is bound by pixels: start it at the lightest quality level, which

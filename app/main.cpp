@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "Options.h"
+#include "Reports.h"
 #include "Runner.h"
 
 int main(int argc, char** argv) {
+    app::installCrashReport(argc, argv);
     app::Options options;
     try {
         options = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(app::usageText(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(app::versionText().c_str(), stdout);
         return 0;
     }
     if (!options.replay.empty()) app::adoptReplayScreen(options);
