@@ -1,5 +1,6 @@
-// The game's own clips as committed under content/Sounds: they load, they are neither
-// clipped nor silent, loops have no seam and one-shots start and stop without a click.
+// The game's own clips as committed under content/Sounds (Ogg Vorbis): they load, they are
+// neither clipped nor silent, loops have no seam and one-shots start and stop without a click,
+// and the decoded sound is the synthesiser's, sample for sample in time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "TestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/ContentStore.h"
+#include "../tools/synth/Effects.h"
 
 using namespace engine;
 
@@ -21,16 +23,16 @@ struct Expected {
 };
 
 const Expected clips[] = {
-    {"Sounds/tyre_rolling.wav", true, 22050, 1.0f, 10.0f},
-    {"Sounds/freewheel_ticking.wav", true, 22050, 1.0f, 10.0f},
-    {"Sounds/water_spray.wav", false, 22050, 0.5f, 4.0f},
-    {"Sounds/bird1.wav", false, 22050, 0.5f, 3.0f},
-    {"Sounds/bird2.wav", false, 22050, 0.5f, 3.0f},
-    {"Sounds/bird3.wav", false, 22050, 0.5f, 3.0f},
-    {"Sounds/applause.wav", false, 22050, 2.0f, 8.0f},
-    {"Sounds/click.wav", false, 22050, 0.02f, 0.3f},
-    {"Sounds/ride_music.wav", true, 44100, 30.0f, 90.0f},
-    {"Sounds/menu_music.wav", true, 44100, 30.0f, 90.0f},
+    {"Sounds/tyre_rolling.ogg", true, 22050, 1.0f, 10.0f},
+    {"Sounds/freewheel_ticking.ogg", true, 22050, 1.0f, 10.0f},
+    {"Sounds/water_spray.ogg", false, 22050, 0.5f, 4.0f},
+    {"Sounds/bird1.ogg", false, 22050, 0.5f, 3.0f},
+    {"Sounds/bird2.ogg", false, 22050, 0.5f, 3.0f},
+    {"Sounds/bird3.ogg", false, 22050, 0.5f, 3.0f},
+    {"Sounds/applause.ogg", false, 22050, 2.0f, 8.0f},
+    {"Sounds/click.ogg", false, 22050, 0.02f, 0.3f},
+    {"Sounds/ride_music.ogg", true, 44100, 30.0f, 90.0f},
+    {"Sounds/menu_music.ogg", true, 44100, 30.0f, 90.0f},
 };
 
 double rmsOf(const std::vector<int16_t>& x) {
@@ -49,7 +51,8 @@ TEST(AudioContent, EveryClipLoadsAtAGoodLevelAndLoopsWithoutASeam) {
         auto bytes = content.bytes(e.path);
         ASSERT_TRUE(bytes);
         std::string error;
-        auto clip = decodeWav(*bytes, e.path, error);
+        auto clip = decodeSound(*bytes, e.path, error);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), 4), "OggS") << "committed as Ogg Vorbis";
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->channels, 1);
         EXPECT_EQ(clip->sampleRate, e.rate);
@@ -73,9 +76,70 @@ TEST(AudioContent, EveryClipLoadsAtAGoodLevelAndLoopsWithoutASeam) {
     }
 }
 
+TEST(AudioContent, ALoopDecodesToTheSynthesisersSamplesWithNothingAddedOrShifted) {
+    ContentStore content;
+    content.setBase(testing_support::gameContent());
+    auto bytes = content.bytes("Sounds/tyre_rolling.ogg");
+    ASSERT_TRUE(bytes);
+    std::string error;
+    auto clip = decodeSound(*bytes, "tyre", error);
+    ASSERT_TRUE(clip) << error;
+    const synth::Buffer made = synth::tyreRolling(22050);
+    // Exactly as long: a loop one block longer or shorter than written has a gap or a jump.
+    ASSERT_EQ(clip->samples.size(), made.size());
+    // Signal to error in dB with the decoded sound read `lag` samples late (circularly).
+    auto snrAt = [&](long lag) {
+        double signal = 0, noise = 0;
+        const long n = static_cast<long>(made.size());
+        for (long i = 0; i < n; ++i) {
+            const double want = made[static_cast<size_t>(i)] * 32767.0;
+            const double got = clip->samples[static_cast<size_t>(((i + lag) % n + n) % n)];
+            signal += want * want;
+            noise += (got - want) * (got - want);
+        }
+        return 10 * std::log10(signal / noise);
+    };
+    // Road noise is the hardest sound for the encoder, which keeps its colour rather than
+    // every sample; still clearly the same sound (about 15 dB), and best in step: read any
+    // number of samples early or late it matches worse.
+    const double snr = snrAt(0);
+    RecordProperty("snr_db", std::to_string(snr));
+    EXPECT_GT(snr, 10.0);
+    for (long lag = -8; lag <= 8; ++lag)
+        if (lag != 0) EXPECT_GT(snr, snrAt(lag) + 3.0) << "matches better " << lag << " samples off";
+}
+
+TEST(AudioContent, ADamagedOggFileIsRefusedWithAReason) {
+    ContentStore content;
+    content.setBase(testing_support::gameContent());
+    auto bytes = content.bytes("Sounds/click.ogg");
+    ASSERT_TRUE(bytes);
+    std::string error;
+    // Cut inside its headers: refused. Cut half way through the sound: what is there plays.
+    for (size_t keep : {size_t(4), size_t(60), size_t(200)}) {
+        std::vector<unsigned char> cut(bytes->begin(), bytes->begin() + keep);
+        error.clear();
+        EXPECT_EQ(decodeSound(cut, "cut", error), nullptr) << keep;
+        EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
+    }
+    auto whole = decodeSound(*bytes, "whole", error);
+    ASSERT_TRUE(whole) << error;
+    std::vector<unsigned char> half(bytes->begin(), bytes->begin() + bytes->size() * 9 / 10);
+    if (auto part = decodeSound(half, "half", error)) {
+        EXPECT_LE(part->samples.size(), whole->samples.size());
+    }
+    std::vector<unsigned char> junk = {'O', 'g', 'g', 'S', 0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(decodeSound(junk, "junk", error), nullptr);
+    EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
+    junk[0] = 'X';
+    EXPECT_EQ(decodeSound(junk, "junk", error), nullptr);
+    EXPECT_NE(error.find("neither"), std::string::npos) << error;
+}
+
 TEST(AudioContent, TheSoundsStayASensibleSize) {
     uintmax_t bytes = 0;
     for (const auto& f : std::filesystem::directory_iterator(testing_support::gameContent() / "Sounds"))
         bytes += f.file_size();
-    EXPECT_LT(bytes, 10u * 1024 * 1024);
+    // About 0.75 MB as Ogg Vorbis (7.8 MB as WAV before).
+    EXPECT_LT(bytes, 1536u * 1024);
 }

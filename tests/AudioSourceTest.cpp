@@ -140,8 +140,10 @@ TEST_F(AudioSources, ABadClipIsRefusedNamingTheFileAndField) {
         const char* message;
     };
     dir.write("Sounds/notes.wav", "these are not samples");
+    dir.write("Sounds/broken.ogg", "OggS and then no Vorbis stream at all");
     const Case cases[] = {{"\"Sounds/none.wav\"", "no sound file \"Sounds/none.wav\""},
-                          {"\"Sounds/notes.wav\"", "not a WAV file"},
+                          {"\"Sounds/notes.wav\"", "neither an Ogg Vorbis nor a WAV file"},
+                          {"\"Sounds/broken.ogg\"", "not a readable Ogg Vorbis file"},
                           {"7", "expected the path of a sound file"}};
     int index = 1; // a scene file per case: content files are read once
     for (const Case& k : cases) {

@@ -9,7 +9,7 @@
 #include "synth/Effects.h"
 #include "synth/MenuMusic.h"
 #include "synth/RideMusic.h"
-#include "synth/Wav.h"
+#include "synth/Ogg.h"
 
 namespace {
 
@@ -18,6 +18,11 @@ struct Clip {
     int rate;
     std::function<synth::Buffer(double)> make;
 };
+
+// Vorbis quality (0 to 10): the music at 3, about a twelfth of its size as 16-bit WAV with
+// nothing audible lost; the short effects, full of noise and transients, a little higher.
+constexpr float musicQuality = 3.0f;
+constexpr float effectQuality = 4.0f;
 
 } // namespace
 
@@ -30,26 +35,26 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const Clip clips[] = {
-        {"tyre_rolling.wav", 22050, synth::tyreRolling},
-        {"freewheel_ticking.wav", 22050, synth::freewheelTicking},
-        {"water_spray.wav", 22050, synth::waterSpray},
-        {"bird1.wav", 22050, synth::bird1},
-        {"bird2.wav", 22050, synth::bird2},
-        {"bird3.wav", 22050, synth::bird3},
-        {"applause.wav", 22050, synth::applause},
-        {"click.wav", 22050, synth::click},
-        {"ride_music.wav", 44100, synth::rideMusic},
-        {"menu_music.wav", 44100, synth::menuMusic},
+        {"tyre_rolling.ogg", 22050, synth::tyreRolling},
+        {"freewheel_ticking.ogg", 22050, synth::freewheelTicking},
+        {"water_spray.ogg", 22050, synth::waterSpray},
+        {"bird1.ogg", 22050, synth::bird1},
+        {"bird2.ogg", 22050, synth::bird2},
+        {"bird3.ogg", 22050, synth::bird3},
+        {"applause.ogg", 22050, synth::applause},
+        {"click.ogg", 22050, synth::click},
+        {"ride_music.ogg", 44100, synth::rideMusic},
+        {"menu_music.ogg", 44100, synth::menuMusic},
     };
     for (const Clip& c : clips) {
         const synth::Buffer x = c.make(c.rate);
         const std::filesystem::path path = dir / c.file;
-        if (!synth::writeWav(path.string(), x, c.rate)) {
+        if (!synth::writeOgg(path.string(), x, c.rate, c.rate > 22050 ? musicQuality : effectQuality)) {
             std::fprintf(stderr, "synth_sounds: cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%-22s %6.2f s  peak %6.1f dBFS  rms %6.1f dBFS\n", c.file, x.size() / double(c.rate),
-                    synth::gainToDb(synth::peak(x)), synth::gainToDb(synth::rms(x)));
+        std::printf("%-22s %6.2f s  peak %6.1f dBFS  rms %6.1f dBFS  %7ju bytes\n", c.file, x.size() / double(c.rate),
+                    synth::gainToDb(synth::peak(x)), synth::gainToDb(synth::rms(x)), std::filesystem::file_size(path, ec));
     }
     return 0;
 }

@@ -60,4 +60,11 @@ std::shared_ptr<AudioClip> decodeWav(const std::vector<unsigned char>& b, std::s
     return clip;
 }
 
+std::shared_ptr<AudioClip> decodeSound(const std::vector<unsigned char>& b, std::string name, std::string& error) {
+    if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) return decodeOggVorbis(b, std::move(name), error);
+    if (b.size() >= 4 && std::memcmp(b.data(), "RIFF", 4) == 0) return decodeWav(b, std::move(name), error);
+    error = "neither an Ogg Vorbis nor a WAV file";
+    return nullptr;
+}
+
 } // namespace engine

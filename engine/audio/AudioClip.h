@@ -20,5 +20,10 @@ struct AudioClip {
 
 // Reads a PCM WAV file (8 or 16 bit, any channel count); nullptr with `error` set otherwise.
 std::shared_ptr<AudioClip> decodeWav(const std::vector<unsigned char>& bytes, std::string name, std::string& error);
+// Reads an Ogg Vorbis file whole (stb_vorbis), exactly as long as it was encoded, so that a
+// loop written seamlessly stays seamless; nullptr with `error` set otherwise.
+std::shared_ptr<AudioClip> decodeOggVorbis(const std::vector<unsigned char>& bytes, std::string name, std::string& error);
+// Either of the two, told apart by the file's first bytes (the game's own clips are Ogg Vorbis).
+std::shared_ptr<AudioClip> decodeSound(const std::vector<unsigned char>& bytes, std::string name, std::string& error);
 
 } // namespace engine

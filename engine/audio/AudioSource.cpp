@@ -20,7 +20,7 @@ ENGINE_REGISTER(AudioSource, "AudioSource") {
 void FieldCodec<std::shared_ptr<const AudioClip>>::read(const Json& j, std::shared_ptr<const AudioClip>& v,
                                                          BuildContext& ctx, const std::string& p) {
     if (j.is_null()) { v.reset(); return; }
-    if (!j.is_string()) ctx.fail(p, "expected the path of a sound file, such as \"Sounds/click.wav\"");
+    if (!j.is_string()) ctx.fail(p, "expected the path of a sound file, such as \"Sounds/click.ogg\"");
     std::string error;
     v = ctx.engine().audio().loadClip(ctx.engine().content(), j.get<std::string>(), error);
     if (!v) ctx.fail(p, error);

@@ -113,7 +113,7 @@ std::shared_ptr<const AudioClip> AudioSystem::loadClip(ContentStore& content, st
         error = "no sound file \"" + key + "\"";
         return nullptr;
     }
-    auto clip = decodeWav(*bytes, key, error);
+    auto clip = decodeSound(*bytes, key, error);
     if (!clip) {
         error = "\"" + key + "\": " + error;
         return nullptr;

@@ -331,10 +331,10 @@ inline Node sounds() {
     Node n("Sounds");
     n.at(0, 0, 0);
     Node tyre("TyreRolling"), freewheel("Freewheel"), applause("Applause");
-    tyre.tag("cycletyre").component(Json{{"type", "AudioSource"}, {"clip", "Sounds/tyre_rolling.wav"}, {"loop", true}, {"volume", 0.7}});
+    tyre.tag("cycletyre").component(Json{{"type", "AudioSource"}, {"clip", "Sounds/tyre_rolling.ogg"}, {"loop", true}, {"volume", 0.7}});
     freewheel.tag("cycleneutral")
-        .component(Json{{"type", "AudioSource"}, {"clip", "Sounds/freewheel_ticking.wav"}, {"loop", true}, {"volume", 0.6}});
-    applause.tag("clap").component(Json{{"type", "AudioSource"}, {"clip", "Sounds/applause.wav"}, {"volume", 0.9}});
+        .component(Json{{"type", "AudioSource"}, {"clip", "Sounds/freewheel_ticking.ogg"}, {"loop", true}, {"volume", 0.6}});
+    applause.tag("clap").component(Json{{"type", "AudioSource"}, {"clip", "Sounds/applause.ogg"}, {"volume", 0.9}});
     return n.child(tyre).child(freewheel).child(applause);
 }
 
