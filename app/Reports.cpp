@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <typeinfo>
+#include <fcntl.h>
 #include <unistd.h>
 
 #define BACKWARD_HAS_DW 1
@@ -24,7 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 bool boxes = false;
-std::FILE* runLog = nullptr;
+// A plain descriptor, written in whole lines: nothing buffered that a forked process (SDL's
+// message box runs in one) could write a second time, and usable from the crash handler.
+int runLog = -1;
 std::string commandLine;
 
 // The last lines of the log, for the crash report.
@@ -34,10 +37,14 @@ size_t recentNext = 0;
 std::mutex recentLock;
 
 void toRunLog(std::string_view line) {
-    if (!runLog) return;
-    std::fwrite(line.data(), 1, line.size(), runLog);
-    std::fputc('\n', runLog);
-    std::fflush(runLog);
+    if (runLog < 0) return;
+    std::string text(line);
+    text += '\n';
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(runLog, text.data() + done, text.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
 }
 
 void box(Uint32 kind, const std::string& message) {
@@ -121,7 +128,6 @@ void onSignal(int sig, siginfo_t* info, void* context) {
         what += addr;
     }
     tellWhere(what, writeReport(what, trace));
-    if (runLog) std::fclose(runLog);
     raise(sig);
 }
 
@@ -173,11 +179,10 @@ bool startRunLog() {
     const fs::path dir = stateDir();
     fs::create_directories(dir, ec);
     fs::rename(dir / "last-run.log", dir / "previous-run.log", ec);
-    runLog = std::fopen((dir / "last-run.log").c_str(), "w");
-    if (!runLog) return false;
-    std::fprintf(runLog, "Pedal Rush %s, started %s\ncommand line: %s\n", PEDALRUSH_VERSION,
-                 timeStamp("%Y-%m-%dT%H:%M:%SZ").c_str(), commandLine.c_str());
-    std::fflush(runLog);
+    runLog = ::open((dir / "last-run.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (runLog < 0) return false;
+    toRunLog(std::string("Pedal Rush ") + PEDALRUSH_VERSION + ", started " + timeStamp("%Y-%m-%dT%H:%M:%SZ"));
+    toRunLog("command line: " + commandLine);
     return true;
 }
 
