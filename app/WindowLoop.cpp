@@ -24,7 +24,7 @@ int runWindowed(const Options& options) {
     std::string error;
     auto window = engine::Window::open(wo, error);
     if (!window) {
-        return fatal(error + " (try --headless)", 1);
+        return fatal(error, 1);
     }
     Session session(options);
     engine::Engine& e = session.engine();

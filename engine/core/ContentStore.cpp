@@ -99,8 +99,15 @@ fs::path ContentStore::defaultBase() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (const fs::path& c : {exe.parent_path() / "content", exe.parent_path().parent_path() / "share/pedalrush/content"})
+        const fs::path installed = exe.parent_path().parent_path() / "share/pedalrush/content";
+        for (const fs::path& c : {exe.parent_path() / "content", installed})
             if (fs::is_directory(c / "Scenes", ec)) return c;
+#if defined(PEDALRUSH_SOURCE_CONTENT) && defined(PEDALRUSH_BUILD_DIR)
+        // Only the build's own executables read the source tree's content; an installed copy
+        // without its content says where it looked.
+        const auto rel = exe.lexically_relative(PEDALRUSH_BUILD_DIR);
+        if (rel.empty() || *rel.begin() == "..") return installed;
+#endif
     }
 #ifdef PEDALRUSH_SOURCE_CONTENT
     return fs::path(PEDALRUSH_SOURCE_CONTENT);
