@@ -42,7 +42,7 @@ TEST(Desktop, HelpListsEveryOptionTheParserTakes) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // Each option is described, and the parser takes it: followed by a value and an unknown
     // option, the refusal is of what follows, never of the option itself.
-    for (const char* opt : {"--headless", "--scene", "--level", "--bike", "--data-dir", "--content", "--script",
+    for (const char* opt : {"--headless", "--scene", "--level", "--bike", "--data-dir", "--config-dir", "--content", "--script",
                             "--seconds", "--fps", "--log", "--dump-state", "--screenshot", "--width",
                             "--replay", "--version", "--help", "--crash-test"}) {
         EXPECT_NE(r.out.find(std::string("  ") + opt), std::string::npos) << opt << " is not described";
