@@ -1,9 +1,11 @@
-// A drawn frame of the ride at 1280x720 on Mesa's software renderer: level 1 with bike 1,
+// A drawn frame of the ride at 1280x720 on Mesa's software renderer: a level with bike 1,
 // the HUD and the speed readout, the bike held at full throttle so it moves through the
-// course. Under Xvfb (DISPLAY set) it draws into a real window and swaps; without a display,
-// into SDL's offscreen driver. Every frame ends with glFinish, so the time is the whole cost.
+// course (the bench refuses to time a bike that stands still). Under Xvfb (DISPLAY set) it
+// draws into a real window and swaps; without a display, into SDL's offscreen driver. Every
+// frame ends with glFinish, so the time is the whole cost.
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/pedalrush_bench --benchmark_filter=RideFrame
 // The mini-map and the spray: --benchmark_filter=RideFrameMapAndSpray
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/pedalrush_bench --benchmark_filter=LevelFrame
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gl.h"
 #include "engine/render/ParticleBurst.h"
+#include "game/bike/bicycle_code.h"
 #include "game/state/Constants.h"
 
 using namespace engine;
@@ -78,7 +81,10 @@ double median(std::vector<double>& v) {
     return v[v.size() / 2];
 }
 
-void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static) {
+// Below this the bike is taken to be parked, and the frame not worth timing.
+constexpr float kMovingKmh = 5.0f;
+
+void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static, int level = 1) {
     WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
@@ -101,7 +107,8 @@ void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderSh
         GlRenderer* r = renderer.get();
         e.setRenderer(std::move(renderer));
         e.setQualityLevel(quality);
-        game::Constants::currentlevel = 1;
+        game::Constants::resetToLaunch();
+        game::Constants::currentlevel = level;
         game::Constants::currentcar = 0;
         e.openScene(1);
         Riders riders;
@@ -109,9 +116,16 @@ void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderSh
             state.SkipWithError("no skinned rider");
             return;
         }
+        // The ride's start pass clears the controls: the throttle goes on after it.
+        e.frame(1 / 60.0f);
         game::Constants::accel = true;
-        // Settle the camera and fill the caches before timing.
-        for (int i = 0; i < 30; ++i) e.frame(1 / 60.0f);
+        // Get going, settle the camera and fill the caches before timing.
+        for (int i = 0; i < 60; ++i) e.frame(1 / 60.0f);
+        if (game::bicycle_code::bikeSpeed < kMovingKmh) {
+            state.SkipWithError("the bike does not move");
+            return;
+        }
+        double speedSum = 0.0;
 
         std::vector<double> ms, staticMs, skinnedMs;
         ms.reserve(4096);
@@ -132,6 +146,7 @@ void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderSh
             if (shown == RiderShown::Alternately && frame % 10 != 1) (skinnedNow ? skinnedMs : staticMs).push_back(ms.back());
             drawCalls += r->lastFrameStats().drawCalls;
             triangles += r->lastFrameStats().triangles;
+            speedSum += game::bicycle_code::bikeSpeed;
         }
         if (shown == RiderShown::Alternately) {
             const double a = median(staticMs), b = median(skinnedMs);
@@ -142,6 +157,8 @@ void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderSh
         std::sort(ms.begin(), ms.end());
         if (!ms.empty()) {
             state.counters["median_ms"] = ms[ms.size() / 2];
+            state.counters["p90_ms"] = ms[ms.size() * 9 / 10];
+            state.counters["kmh"] = speedSum / static_cast<double>(ms.size());
             state.counters["worst_ms"] = ms.back();
             state.counters["draw_calls"] = static_cast<double>(drawCalls) / static_cast<double>(ms.size());
             state.counters["triangles"] = static_cast<double>(triangles) / static_cast<double>(ms.size());
@@ -253,3 +270,14 @@ void mapAndSprayFrames(benchmark::State& state) {
 
 static void BM_RideFrameMapAndSpray(benchmark::State& state) { mapAndSprayFrames(state); }
 BENCHMARK(BM_RideFrameMapAndSpray)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
+
+// Every level at each quality the main menu offers (Low 0, Medium 2, High 5), 240 frames
+// (four seconds of riding) each.
+static void BM_LevelFrame1280x720(benchmark::State& state) {
+    rideFrames(state, static_cast<int>(state.range(1)), RiderShown::Static, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_LevelFrame1280x720)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 15, 1), {0, 2, 5}})
+    ->ArgNames({"level", "quality"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240);
