@@ -7,7 +7,10 @@
 namespace engine {
 
 Scene::Scene(Engine& engine, int buildIndex, std::string name)
-    : engine_(engine), buildIndex_(buildIndex), name_(std::move(name)) {}
+    : engine_(engine), buildIndex_(buildIndex), name_(std::move(name)) {
+    static unsigned long scenes = 0;
+    serial_ = ++scenes;
+}
 
 Scene::~Scene() {
     // Every object of the scene goes: disable and destroy callbacks, then the memory.

@@ -24,6 +24,9 @@ public:
     Engine& engine() const { return engine_; }
     int buildIndex() const { return buildIndex_; }
     const std::string& name() const { return name_; }
+    // Different for every scene the process opens, so a cache of one scene is never taken
+    // for the next one's, even at the same address.
+    unsigned long serial() const { return serial_; }
 
     Object& createObject(std::string name, Transform* parent = nullptr);
     // Marks an object (and its children) for removal at the end of the frame, or after
@@ -76,6 +79,7 @@ private:
     Engine& engine_;
     int buildIndex_;
     std::string name_;
+    unsigned long serial_;
     unsigned nextId_ = 1;
     std::vector<std::unique_ptr<Object>> owned_;
     std::vector<Object*> order_;

@@ -40,13 +40,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    win->context_ = makeContext(win->window_, false);
+    if (!o.gles) win->context_ = makeContext(win->window_, false);
     if (!win->context_) {
         win->context_ = makeContext(win->window_, true);
         win->gles_ = true;
     }
     if (!win->context_) {
-        error = std::string("no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
+        error = std::string(o.gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(win->window_, win->context_);

@@ -19,6 +19,7 @@ struct WindowOptions {
     int height = 720;
     bool offscreen = false;
     bool vsync = true;
+    bool gles = false; // only an OpenGL ES 3.0 context (else OpenGL 3.3 core, ES as the fallback)
 };
 
 class Window {

@@ -26,6 +26,11 @@ Vec3 rgb(const Vec4& c) { return Vec3(c); }
 
 // Metres of bounding radius from which a mesh lays its depth before the lit pass.
 constexpr float kPrepassRadius = 3.0f;
+// The shadow box moves in steps of this share of its radius, so the still casters' depth can
+// be kept from one frame to the next.
+constexpr float kShadowGridStep = 0.25f;
+// So many more renderers than the batches were made from: a course has arrived since.
+constexpr size_t kRebatchGrowth = 64;
 
 } // namespace
 
@@ -102,6 +107,18 @@ bool GlRenderer::init(std::string& error) {
 
 void GlRenderer::applyQuality(int level) { quality_ = qualitySettingsFor(level); }
 
+void GlRenderer::setStaticBatching(bool on) {
+    batching_ = on;
+    if (!on) batches_.clear();
+}
+
+Mat4 GlRenderer::viewProjection(const Camera& camera, const RenderSettings& env) const {
+    const float aspect = static_cast<float>(engine_.screenWidth()) / static_cast<float>(std::max(1, engine_.screenHeight()));
+    float farPlane = camera.farClipPlane;
+    if (env.fog && env.fogEnd > camera.nearClipPlane) farPlane = std::min(farPlane, env.fogEnd);
+    return glm::perspective(camera.fieldOfView * kDegToRad, aspect, camera.nearClipPlane, farPlane) * camera.viewMatrix();
+}
+
 void GlRenderer::render(Scene& scene, Gui& gui) {
     if (drawEveryFrame_) draw(scene, gui);
 }
@@ -136,10 +153,27 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
     opaque_.clear();
     transparent_.clear();
     const Vec3 eye = camera ? camera->transform().position() : Vec3(0.0f);
-    const float aspect = static_cast<float>(w) / static_cast<float>(std::max(1, h));
-    const Frustum view = Frustum::fromViewProjection(camera ? camera->projectionMatrix(aspect) * camera->viewMatrix() : Mat4(1.0f));
+    // Nothing wholly beyond the fog's end is drawn: the frustum's far plane is there.
+    const Frustum view = Frustum::fromViewProjection(camera ? viewProjection(*camera, env) : Mat4(1.0f));
+    if (batching_) {
+        if (!batches_.builtFor(scene) || found_.size() > batchedFrom_ + kRebatchGrowth) {
+            batches_.build(scene, found_);
+            batchedFrom_ = found_.size();
+        } else {
+            batches_.check();
+        }
+    }
+    for (const StaticBatch& b : batches_.batches()) {
+        const bool inView = view.intersectsSphere(Vec3(b.sphere), b.sphere.w);
+        const float d = glm::length(Vec3(b.sphere) - eye);
+        opaque_.push_back({&b.mesh, b.castShadows, b.receiveShadows, true, b.material.get(), nullptr, 0, false, false, Mat4(1.0f),
+                           b.sphere, d, Lit, inView, static_cast<int>(opaque_.size())});
+    }
     for (MeshRenderer* r : found_) {
         if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
+        const int subs = r->mesh->submeshCount();
+        const bool merged = batches_.covers(r);
+        if (merged && batches_.coversAll(r, subs)) continue;
         // A skinned mesh's palette already takes it to the world.
         SkinnedMeshRenderer* skin = r->asSkinned();
         if (skin && !skin->updatePalette()) skin = nullptr;
@@ -148,14 +182,15 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
         // What lies outside the view may still throw a shadow into it: kept for that pass.
         const bool inView = view.intersectsSphere(Vec3(sphere), sphere.w);
         const float d = glm::length(Vec3(sphere) - eye);
-        const int subs = r->mesh->submeshCount();
         bool allOpaque = true;
         for (int sub = 0; sub < subs; ++sub) allOpaque = allOpaque && r->submeshMaterial(sub)->color.w >= 0.999f;
         for (int sub = 0; sub < subs; ++sub) {
+            if (merged && batches_.covers(r, sub)) continue;
             const Material* mat = r->submeshMaterial(sub).get();
             auto& list = mat->color.w < 0.999f ? transparent_ : opaque_;
-            const bool whole = allOpaque && subs > 1;
-            list.push_back({r, mat, skin, sub, whole && sub == 0, whole && sub > 0, world, sphere, d, Lit, inView, static_cast<int>(list.size())});
+            const bool whole = allOpaque && subs > 1 && !merged;
+            list.push_back({&r->mesh, r->castShadows, r->receiveShadows, false, mat, skin, sub, whole && sub == 0, whole && sub > 0, world,
+                            sphere, d, Lit, inView, static_cast<int>(list.size())});
         }
     }
     std::erase_if(transparent_, [](const DrawItem& item) { return !item.inView; });
@@ -176,15 +211,31 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
 }
 
 void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
-    const float radius = quality_.shadowDistance * 0.5f;
-    const Vec3 center = camera.transform().position() + camera.transform().forward() * (radius * 0.8f);
-    shadowMap_.begin(quality_.shadowMapSize);
-    lightViewProj_ = shadowMap_.fit(sun.direction(), center, radius);
+    const float reach = quality_.shadowDistance * 0.5f;
+    const Vec3 wanted = camera.transform().position() + camera.transform().forward() * (reach * 0.8f);
+    // The box holds still while the camera moves within a grid cell, and is a step wider
+    // than the shadowed sphere so that sphere stays inside it.
+    const float step = reach * kShadowGridStep;
+    const Vec3 center = glm::floor(wanted / step + 0.5f) * step;
+    const float radius = reach + step;
+    auto caster = [&](const DrawItem& item) {
+        return item.castShadows && glm::length(Vec3(item.sphere) - center) <= radius * 2.0f + item.sphere.w;
+    };
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) {
-        return item.renderer->castShadows && glm::length(Vec3(item.sphere) - center) <= radius * 2.0f + item.sphere.w;
-    });
+    // The still casters (the static batches) are drawn into a map of their own only when the
+    // box has moved; each frame starts from a copy of it and adds what moves.
+    const StillShadowKey key{center, sun.direction(), radius, quality_.shadowMapSize, batches_.generation()};
+    lightViewProj_ = shadowMap_.fit(sun.direction(), center, radius, quality_.shadowMapSize);
+    if (!stillShadowValid_ || !(key == stillShadow_)) {
+        shadowMap_.beginStill(quality_.shadowMapSize);
+        stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) { return item.still && caster(item); });
+        stillShadow_ = key;
+        stillShadowValid_ = true;
+        ++stats_.stillShadowRedraws;
+    }
+    shadowMap_.beginFromStill();
+    stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) { return !item.still && caster(item); });
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
     shadowsDrawn_ = true;
@@ -209,8 +260,8 @@ void GlRenderer::setFrameUniforms(LitProgram& p, const Mat4& viewProj, const Vec
     GlShader::set(s.uniform("uNormalOffset"), quality_.shadowDistance * texel * 1.5f);
 }
 
-void GlRenderer::drawRange(const GlMesh& m, int submesh, const MeshRenderer& r) {
-    const SubMesh range = r.mesh->submesh(submesh);
+void GlRenderer::drawRange(const GlMesh& m, int submesh, const Mesh& mesh) {
+    const SubMesh range = mesh.submesh(submesh);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(range.firstIndex) * sizeof(uint32_t)));
@@ -218,7 +269,7 @@ void GlRenderer::drawRange(const GlMesh& m, int submesh, const MeshRenderer& r) 
 }
 
 void GlRenderer::drawDepth(const DrawItem& item, const DepthProgram& p) {
-    const GlMesh& m = resources_.mesh(item.renderer->mesh);
+    const GlMesh& m = resources_.mesh(*item.mesh);
     glFrontFace(glm::determinant(glm::mat3(item.world)) < 0.0f ? GL_CW : GL_CCW);
     if (item.skin)
         GlShader::set(p.bones, item.skin->palette().data(), static_cast<int>(item.skin->palette().size()));
@@ -230,7 +281,7 @@ void GlRenderer::drawDepth(const DrawItem& item, const DepthProgram& p) {
         ++stats_.drawCalls;
         return;
     }
-    drawRange(m, item.submesh, *item.renderer);
+    drawRange(m, item.submesh, **item.mesh);
 }
 
 template <class Wanted>
@@ -254,7 +305,7 @@ int GlRenderer::drawDepthPass(const Mat4& viewProj, Wanted&& wanted) {
 
 void GlRenderer::drawLit(const DrawItem& item, const LitProgram& p) {
     const Material& mat = *item.material;
-    const GlMesh& m = resources_.mesh(item.renderer->mesh);
+    const GlMesh& m = resources_.mesh(*item.mesh);
     const glm::mat3 basis(item.world);
     glFrontFace(glm::determinant(basis) < 0.0f ? GL_CW : GL_CCW);
     if (item.skin) {
@@ -267,19 +318,18 @@ void GlRenderer::drawLit(const DrawItem& item, const LitProgram& p) {
     GlShader::set(p.texScale, mat.textureScale);
     GlShader::set(p.gloss, mat.glossiness);
     glBindTexture(GL_TEXTURE_2D, resources_.texture(mat.mainTexture));
-    drawRange(m, item.submesh, *item.renderer);
-    stats_.triangles += static_cast<int>(item.renderer->mesh->submesh(item.submesh).indexCount / 3);
+    drawRange(m, item.submesh, **item.mesh);
+    stats_.triangles += static_cast<int>((*item.mesh)->submesh(item.submesh).indexCount / 3);
 }
 
 void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderSettings& env) {
-    const float aspect = static_cast<float>(engine_.screenWidth()) / static_cast<float>(std::max(1, engine_.screenHeight()));
-    const Mat4 viewProj = camera.projectionMatrix(aspect) * camera.viewMatrix();
+    const Mat4 viewProj = viewProjection(camera, env);
     const Vec3 eye = camera.transform().position();
     const int shadowed = quality_.softShadows ? LitSoftShadowed : LitShadowed;
     auto variantOf = [&](const DrawItem& item) {
         const int skinned = item.skin ? VariantCount : 0;
         if (item.material->unlit) return Unlit + skinned;
-        return (shadowsDrawn_ && item.renderer->receiveShadows ? shadowed : static_cast<int>(Lit)) + skinned;
+        return (shadowsDrawn_ && item.receiveShadows ? shadowed : static_cast<int>(Lit)) + skinned;
     };
     std::erase_if(opaque_, [](const DrawItem& item) { return !item.inView; });
     for (DrawItem& item : opaque_) item.variant = variantOf(item);

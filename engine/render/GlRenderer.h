@@ -13,6 +13,7 @@
 #include "engine/render/Quality.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/StaticBatch.h"
 
 namespace engine {
 
@@ -41,6 +42,10 @@ public:
     // Headless runs draw only when a picture is wanted: the frame's own draw is skipped.
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
     const QualitySettings& quality() const { return quality_; }
+    // The still pieces of a scene drawn as merged batches (on by default); off draws every
+    // renderer on its own, as a reference to compare with.
+    void setStaticBatching(bool on);
+    const StaticBatches& staticBatches() const { return batches_; }
     // Reads the window's framebuffer (bottom row first, RGBA).
     void readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
 
@@ -50,6 +55,9 @@ private:
     void draw(Scene& scene, Gui& gui);
     void collect(Scene& scene);
     void drawShadows(const Light& sun, const Camera& camera);
+    // The camera's view-projection with its far plane drawn in to the fog's end, past which
+    // everything is the fog's colour.
+    Mat4 viewProjection(const Camera& camera, const RenderSettings& env) const;
     void drawScene(const Camera& camera, const Light* sun, const RenderSettings& env);
     void drawSky(const Camera& camera, const Light* sun, const RenderSettings& env, const Mat4& viewProj);
     void drawLines(const Camera& camera, const Mat4& viewProj);
@@ -66,9 +74,11 @@ private:
         GlShader shader;
         GLint model = -1, viewProj = -1, bones = -1;
     };
-    // One submesh of a renderer: what a draw call draws.
+    // One submesh of a renderer or a static batch: what a draw call draws.
     struct DrawItem {
-        MeshRenderer* renderer;
+        const std::shared_ptr<const Mesh>* mesh;
+        bool castShadows, receiveShadows;
+        bool still; // a static batch: its shadow is kept between frames
         const Material* material;
         const SkinnedMeshRenderer* skin; // with its palette worked out this frame, or nullptr
         int submesh;
@@ -87,7 +97,7 @@ private:
     // Depth of the items that pass `wanted`, the plain ones then the skinned ones.
     template <class Wanted>
     int drawDepthPass(const Mat4& viewProj, Wanted&& wanted);
-    void drawRange(const GlMesh& m, int submesh, const MeshRenderer& r);
+    void drawRange(const GlMesh& m, int submesh, const Mesh& mesh);
 
     Engine& engine_;
     bool gles_;
@@ -102,6 +112,19 @@ private:
     std::unique_ptr<CanvasPainter> canvas_;
     GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::vector<MeshRenderer*> found_;
+    StaticBatches batches_;
+    bool batching_ = true;
+    size_t batchedFrom_ = 0;
+    // What the still casters' shadow map was drawn for; redrawn when any of it changes.
+    struct StillShadowKey {
+        Vec3 center{0.0f}, sunDir{0.0f};
+        float radius = 0.0f;
+        int size = 0;
+        unsigned batches = 0;
+        bool operator==(const StillShadowKey&) const = default;
+    };
+    StillShadowKey stillShadow_;
+    bool stillShadowValid_ = false;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleBurst*> bursts_;
     std::vector<float> particleInstances_; // x, y, z, size, r, g, b, a per droplet

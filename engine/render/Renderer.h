@@ -10,6 +10,7 @@ class Gui;
 struct FrameStats {
     int drawCalls = 0;       // every draw call of the frame, shadows and interface included
     int shadowDrawCalls = 0;
+    int stillShadowRedraws = 0; // 1 on a frame whose still casters' shadow was drawn anew
     int triangles = 0;       // of the 3D view, shadows not counted
 };
 

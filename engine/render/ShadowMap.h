@@ -2,6 +2,10 @@
 // The sun's shadow map: a depth texture seen from the sun through an orthographic box that
 // follows the camera, its position snapped to whole texels so shadow edges hold still as
 // the camera moves.
+//
+// Beside it a second depth map holds only the still casters (the static batches): drawn
+// when the box moves, and copied into the shadow map at the start of every frame, on top of
+// which the moving casters are drawn.
 #include "engine/core/Math.h"
 #include "engine/render/Gl.h"
 
@@ -14,15 +18,23 @@ public:
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;
 
-    // The light's view-projection for a sun shining along `lightDir` over a sphere.
-    Mat4 fit(const Vec3& lightDir, const Vec3& center, float radius) const;
-    // Binds the map (made or resized as needed) for drawing depth.
-    void begin(int size);
-    GLuint texture() const { return texture_; }
+    // The light's view-projection for a sun shining along `lightDir` over a sphere, on a
+    // map of `size` texels a side.
+    static Mat4 fit(const Vec3& lightDir, const Vec3& center, float radius, int size);
+    // Binds the still casters' map (made or resized as needed), cleared, for drawing depth.
+    void beginStill(int size);
+    // Binds the shadow map for drawing depth, starting from a copy of the still casters' map.
+    void beginFromStill();
+    GLuint texture() const { return live_.texture; }
     int size() const { return size_; }
 
 private:
-    GLuint fbo_ = 0, texture_ = 0;
+    struct Target {
+        GLuint fbo = 0, texture = 0;
+    };
+    void make(Target& t);
+    void drop(Target& t);
+    Target live_, still_;
     int size_ = 0;
 };
 
