@@ -50,6 +50,8 @@ Options parseOptions(const std::vector<std::string>& a) {
         else if (k == "--width") o.width = toInt(k, need(a, i)), o.sizeGiven = true;
         else if (k == "--height") o.height = toInt(k, need(a, i)), o.sizeGiven = true;
         else if (k == "--replay") o.replay = need(a, i);
+        else if (k == "--check-content") o.checkContent = true;
+        else if (k == "--gles") o.gles = true;
         else if (k == "--help" || k == "-h") o.help = true;
         else if (k == "--version") o.version = true;
         else if (k == "--crash-test") o.crashTest = need(a, i);
@@ -75,7 +77,7 @@ const char* usageText() {
     return "usage: pedalrush [--headless] [--scene N] [--level N] [--bike N] [--data-dir DIR]\n"
            "                 [--config-dir DIR] [--content DIR] [--script FILE] [--seconds S] [--fps F] [--log FILE|-]\n"
            "                 [--dump-state] [--screenshot FILE] [--width W --height H] [--replay FILE]\n"
-           "                 [--version] [--help]\n"
+           "                 [--check-content] [--gles] [--version] [--help]\n"
            "\n"
            "  --headless        no window, no sound device; a virtual clock steps --fps frames a second\n"
            "  --scene N         start in scene N: 0 the menu, 1 the ride\n"
@@ -94,6 +96,9 @@ const char* usageText() {
            "  --width W --height H  the window or offscreen size (default 1280x720)\n"
            "  --replay FILE     play a recorded ride back (the data folder's replays/ keeps the last\n"
            "                    ride and the best of each level); its own screen size and settings\n"
+           "  --check-content   build every scene and template first and stop at the first fault\n"
+           "                    (a normal launch reads only what its scenes use, when they use it)\n"
+           "  --gles            draw through an OpenGL ES 3.0 context instead of OpenGL 3.3 core\n"
            "  --version         print the game's version and exit\n"
            "  --help, -h        print this and exit\n"
            "  --crash-test segv|abort|throw  crash on purpose once the game runs (to test the\n"

@@ -29,6 +29,8 @@ struct Options {
     // "segv", "abort" or "throw" (an uncaught exception).
     std::string crashTest;
     std::string replay; // a replay file to play back instead of riding
+    bool checkContent = false; // build every scene and template before starting
+    bool gles = false;         // ask for an OpenGL ES 3.0 context
 };
 
 // Throws std::invalid_argument with a one-line message naming the option.

@@ -42,7 +42,8 @@ int Session::prepare() {
     }
     if (!fs::is_directory(e.content().roots().front() / "Scenes"))
         return refuse("the game's content folder " + e.content().roots().front().string() + " has no Scenes");
-    if (std::string err = e.validateContent(); !err.empty()) return refuse(err);
+    if (options_.checkContent)
+        if (std::string err = e.validateContent(); !err.empty()) return refuse(err);
     if (std::string err; !game::AdSettings::read(e.content(), err)) return refuse(err);
     if (options_.bike && !e.content().exists("Resources/Bikes/bike" + std::to_string(*options_.bike) + ".json"))
         return refuse("option --bike: there is no bike " + std::to_string(*options_.bike) + " (no template Bikes/bike" +

@@ -35,6 +35,7 @@ bool attachOffscreenRenderer(engine::Engine& engine, const Options& options, std
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
+    wo.gles = options.gles;
     wo.offscreen = true;
     wo.vsync = false;
     auto window = engine::Window::open(wo, error);

@@ -21,6 +21,7 @@ int runWindowed(const Options& options) {
     engine::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
+    wo.gles = options.gles;
     std::string error;
     auto window = engine::Window::open(wo, error);
     if (!window) {

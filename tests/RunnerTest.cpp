@@ -105,21 +105,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefuses, ::testing::Values(
     Refusal{{"--headless"}, "# fine\n1 jump high\n", ":2: unknown action"},
     Refusal{{"--headless", "--content", "/nonexistent/folder"}, "", "no folder /nonexistent/folder"}));
 
-TEST(Runner, ABrokenContentFileIsRefusedBeforeAnythingRuns) {
+// Checking the content builds every scene and template first: a broken level is refused
+// with its file and JSON path before anything runs, even when the ride is on another level.
+TEST(Runner, ABrokenContentFileIsRefusedBeforeAnythingRunsWhenCheckingContent) {
     TempDir mod, data;
     mod.write("Resources/Levels/Level05.json", R"({"name": "Level05", "children": [{"name": "Ground", "scale": "big"}]})");
     auto r = runGame({"--headless", "--scene", "1", "--level", "1", "--content", mod.path().string(), "--log", "-",
-                      "--data-dir", data.path().string()});
+                      "--data-dir", data.path().string(), "--check-content"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("Level05.json"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("/children/0/scale"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("volume1"), std::string::npos) << "nothing ran";
 }
 
+// A normal launch reads only what its scenes use: the broken level is no matter on another
+// level, and on its own it is refused just as clearly when the ride loads it.
+TEST(Runner, ABrokenContentFileIsToldWhenItIsLoaded) {
+    TempDir mod, data;
+    mod.write("Resources/Levels/Level05.json", R"({"name": "Level05", "children": [{"name": "Ground", "scale": "big"}]})");
+    auto other = runGame({"--headless", "--scene", "1", "--level", "1", "--seconds", "1", "--content", mod.path().string(),
+                          "--data-dir", data.path().string()});
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    auto broken = runGame({"--headless", "--scene", "1", "--level", "5", "--seconds", "1", "--content", mod.path().string(),
+                           "--data-dir", data.path().string()});
+    EXPECT_EQ(broken.exitCode, 2);
+    EXPECT_NE(broken.err.find("Level05.json"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("/children/0/scale"), std::string::npos) << broken.err;
+    auto checked = runGame({"--headless", "--check-content", "--seconds", "0", "--data-dir", data.path().string()});
+    EXPECT_EQ(checked.exitCode, 0) << "the game's own content is sound: " << checked.err;
+}
+
 TEST(Runner, HelpListsTheOptions) {
     auto r = runGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* opt : {"--headless", "--scene", "--level", "--bike", "--data-dir", "--content", "--script",
-                            "--seconds", "--fps", "--log", "--dump-state", "--screenshot", "--width"})
+                            "--seconds", "--fps", "--log", "--dump-state", "--screenshot", "--width", "--check-content", "--gles"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -55,24 +54,41 @@ std::optional<fs::path> ContentStore::resolve(std::string_view relPath) const {
     return std::nullopt;
 }
 
+namespace {
+
+// The whole file in one read, sized beforehand (a sound is megabytes: byte by byte it would
+// cost more than the rest of the launch).
+template <class Buffer>
+bool readWhole(const fs::path& file, Buffer& out) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
+    return in.gcount() == static_cast<std::streamsize>(size);
+}
+
+} // namespace
+
 std::optional<std::vector<unsigned char>> ContentStore::bytes(std::string_view relPath) const {
     auto file = resolve(relPath);
     if (!file) return std::nullopt;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data;
+    if (!readWhole(*file, data)) return std::nullopt;
+    return data;
 }
 
 std::shared_ptr<const nlohmann::json> ContentStore::json(std::string_view relPath) {
     if (auto it = cache_.find(relPath); it != cache_.end()) return it->second;
     auto file = resolve(relPath);
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    if (!readWhole(*file, text)) throw ContentError(file->string(), "", "cannot be read");
     std::shared_ptr<const nlohmann::json> parsed;
     try {
-        parsed = std::make_shared<const nlohmann::json>(nlohmann::json::parse(ss.str()));
+        parsed = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(file->string(), "", std::string("not valid JSON (") + e.what() + ")");
     }
