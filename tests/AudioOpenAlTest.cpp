@@ -170,6 +170,25 @@ TEST_F(OpenAlLoopback, OneBufferPerClipReleasedOnceTheClipIsGone) {
     EXPECT_GT(hear(0.05), 0.05);
 }
 
+// The device holds the sound once it has it: the decoded samples are let go, the clip keeps
+// its length, and it plays again (and loops) from the device's copy.
+TEST_F(OpenAlLoopback, AClipsSamplesAreLetGoOnceTheDeviceHoldsThem) {
+    al->setReleaseDecoded(true);
+    const float length = clip->length();
+    const int v = al->play(clip, 1.0f, false);
+    EXPECT_TRUE(clip->samples.empty());
+    EXPECT_TRUE(clip->released());
+    EXPECT_FLOAT_EQ(clip->length(), length);
+    EXPECT_GT(hear(0.2), 0.05);
+    hear(0.1);
+    al->update(0.0f);
+    EXPECT_FALSE(al->isPlaying(v));
+    const int again = al->play(clip, 1.0f, true);
+    EXPECT_GT(hear(0.5), 0.05) << "played again from the device's copy";
+    EXPECT_TRUE(al->isPlaying(again));
+    EXPECT_EQ(al->buffersHeld(), 1);
+}
+
 TEST_F(OpenAlLoopback, TheMixIsTheSameEveryTime) {
     auto run = [&](OpenAlAudioSystem& a) {
         a.play(clip, 0.7f, true);

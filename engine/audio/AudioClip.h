@@ -13,9 +13,18 @@ struct AudioClip {
     int channels = 1;
     std::vector<int16_t> samples;
 
-    float length() const {
-        return sampleRate > 0 && channels > 0 ? static_cast<float>(samples.size() / static_cast<size_t>(channels)) / sampleRate : 0.0f;
+    // Frames (a sample per channel each): counted from the samples while they are here.
+    size_t frames() const { return samples.empty() || channels < 1 ? releasedFrames_ : samples.size() / static_cast<size_t>(channels); }
+    float length() const { return sampleRate > 0 && channels > 0 ? static_cast<float>(frames()) / sampleRate : 0.0f; }
+    // Once the sound device holds its own copy the samples here are let go; the length stays.
+    void releaseSamples() {
+        releasedFrames_ = frames();
+        std::vector<int16_t>().swap(samples);
     }
+    bool released() const { return samples.empty() && releasedFrames_ > 0; }
+
+private:
+    size_t releasedFrames_ = 0;
 };
 
 // Reads a PCM WAV file (8 or 16 bit, any channel count); nullptr with `error` set otherwise.

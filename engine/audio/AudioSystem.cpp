@@ -95,7 +95,9 @@ void AudioSystem::takeOver(const AudioSystem& previous) {
     listenerChanged();
     std::copy(std::begin(previous.groupVolume_), std::end(previous.groupVolume_), std::begin(groupVolume_));
     setPaused(previous.paused_);
-    for (const auto& [path, clip] : previous.clips_) clips_.emplace(path, clip);
+    // A clip whose samples went to the other back end's device is read again when asked for.
+    for (const auto& [path, clip] : previous.clips_)
+        if (!clip->released()) clips_.emplace(path, clip);
     nextVoice_ = std::max(nextVoice_, previous.nextVoice_);
     for (const auto& [id, old] : previous.voices_) {
         if (voices_.count(id)) continue;

@@ -8,6 +8,7 @@ std::unique_ptr<AudioSystem> createDeviceAudio(std::string* note) {
     std::string error;
     if (auto al = OpenAlAudioSystem::openDefault(error)) {
         if (note) note->clear();
+        al->setReleaseDecoded(true);
         return al;
     }
     if (note) *note = "no sound device (" + error + "); playing silently";

@@ -14,6 +14,7 @@ struct OpenAlAudioSystem::Al {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr; // set on a loopback device only
+    bool releaseDecoded = false;
 
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
@@ -105,6 +106,9 @@ ALuint OpenAlAudioSystem::Al::bufferFor(const std::shared_ptr<const AudioClip>& 
         return 0;
     }
     buffers[clip.get()] = Buffer{clip, id};
+    // OpenAL copied the samples: the decoded ones need not stay in memory beside its copy.
+    // (Every clip is made as a plain AudioClip and only handed round as const.)
+    if (releaseDecoded) const_cast<AudioClip&>(*clip).releaseSamples();
     return id;
 }
 
@@ -190,6 +194,8 @@ std::string OpenAlAudioSystem::deviceName() const {
 }
 
 int OpenAlAudioSystem::buffersHeld() const { return static_cast<int>(al_->buffers.size()); }
+void OpenAlAudioSystem::setReleaseDecoded(bool on) { al_->releaseDecoded = on; }
+
 int OpenAlAudioSystem::sourcesMade() const { return static_cast<int>(al_->sources.size()); }
 
 void OpenAlAudioSystem::voiceStarted(int id, Voice& v) {

@@ -26,6 +26,10 @@ public:
     std::string deviceName() const;
     int buffersHeld() const; // one per clip heard, released once the clip is gone
     int sourcesMade() const;
+    // Lets a clip's decoded samples go once its buffer holds them (the clip keeps its
+    // length). The game's one device does; a clip it let go cannot be heard on another
+    // device, so loopbacks, several of which may share clips, keep them unless told.
+    void setReleaseDecoded(bool on);
 
 private:
     struct Al;
