@@ -84,7 +84,8 @@ double median(std::vector<double>& v) {
 // Below this the bike is taken to be parked, and the frame not worth timing.
 constexpr float kMovingKmh = 5.0f;
 
-void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static, int level = 1) {
+// `stepUp` >= 0: ten frames at `quality` and ten at `stepUp` in turn, each one's median told.
+void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static, int level = 1, int stepUp = -1) {
     WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
@@ -137,6 +138,8 @@ void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderSh
             // Alternately: ten frames with each figure in turn, so both see the same load.
             const bool skinnedNow = shown == RiderShown::Alternately && (frame / 10) % 2 == 1;
             if (shown == RiderShown::Alternately && frame % 10 == 0) riders.show(skinnedNow);
+            const bool upNow = stepUp >= 0 && (frame / 10) % 2 == 1;
+            if (stepUp >= 0 && frame % 10 == 0) e.setQualityLevel(upNow ? stepUp : quality);
             ++frame;
             const auto t0 = std::chrono::steady_clock::now();
             e.frame(1 / 60.0f);
@@ -144,9 +147,17 @@ void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderSh
             glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             if (shown == RiderShown::Alternately && frame % 10 != 1) (skinnedNow ? skinnedMs : staticMs).push_back(ms.back());
+            // The first frames after a switch redraw the still shadows: not counted.
+            if (stepUp >= 0 && frame % 10 > 2) (upNow ? skinnedMs : staticMs).push_back(ms.back());
             drawCalls += r->lastFrameStats().drawCalls;
             triangles += r->lastFrameStats().triangles;
             speedSum += game::bicycle_code::bikeSpeed;
+        }
+        if (stepUp >= 0) {
+            const double a = median(staticMs), b = median(skinnedMs);
+            state.counters["lower_median_ms"] = a;
+            state.counters["upper_median_ms"] = b;
+            state.counters["upper_over_lower"] = a > 0 ? b / a : 0.0;
         }
         if (shown == RiderShown::Alternately) {
             const double a = median(staticMs), b = median(skinnedMs);
@@ -281,3 +292,11 @@ BENCHMARK(BM_LevelFrame1280x720)
     ->ArgNames({"level", "quality"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(240);
+
+// Each step of the quality ladder against the one below, in turn within one ride on the
+// busiest course, so both see the same load: what the step costs.
+static void BM_QualityStep1280x720(benchmark::State& state) {
+    const int upper = static_cast<int>(state.range(0));
+    rideFrames(state, upper - 1, RiderShown::Static, 15, upper);
+}
+BENCHMARK(BM_QualityStep1280x720)->DenseRange(1, 5)->ArgName("to")->Unit(benchmark::kMillisecond)->Iterations(400);

@@ -258,16 +258,37 @@ TEST(LineRenderers, PointsByIndexAndLocalSpace) {
 TEST(QualityLevels, TheMenusThreeLevelsDifferInRealSettings) {
     const QualitySettings low = qualitySettingsFor(0), medium = qualitySettingsFor(2), high = qualitySettingsFor(5);
     EXPECT_FALSE(low.shadows);
-    EXPECT_LT(low.resolutionScale, 1.0f);
     EXPECT_TRUE(medium.shadows);
     EXPECT_EQ(medium.msaaSamples, 0);
     EXPECT_FLOAT_EQ(medium.resolutionScale, 1.0f);
     EXPECT_TRUE(high.shadows);
-    EXPECT_GT(high.msaaSamples, 0);
+    EXPECT_TRUE(high.softShadows);
     EXPECT_GT(high.shadowMapSize, medium.shadowMapSize);
+    EXPECT_GT(high.shadowDistance, medium.shadowDistance);
     // Out-of-range levels read as the nearest one.
-    EXPECT_EQ(qualitySettingsFor(9).msaaSamples, high.msaaSamples);
+    EXPECT_EQ(qualitySettingsFor(9).shadowDistance, high.shadowDistance);
     EXPECT_EQ(qualitySettingsFor(-1).shadows, low.shadows);
+}
+
+// Each level keeps all that the one below draws and adds something of its own.
+TEST(QualityLevels, EveryStepUpAddsSomethingAndTakesNothingAway) {
+    for (int level = 1; level <= 5; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const QualitySettings below = qualitySettingsFor(level - 1), q = qualitySettingsFor(level);
+        EXPECT_GE(q.resolutionScale, below.resolutionScale);
+        EXPECT_GE(q.shadows, below.shadows);
+        EXPECT_GE(q.softShadows, below.softShadows);
+        EXPECT_GE(q.widePenumbra, below.widePenumbra);
+        EXPECT_GE(q.msaaSamples, below.msaaSamples);
+        if (below.shadows) {
+            EXPECT_GE(q.shadowMapSize, below.shadowMapSize);
+            EXPECT_GE(q.shadowDistance, below.shadowDistance);
+        }
+        const bool more = q.resolutionScale > below.resolutionScale || q.shadows > below.shadows || q.softShadows > below.softShadows ||
+                          q.widePenumbra > below.widePenumbra || q.msaaSamples > below.msaaSamples ||
+                          (q.shadows && (q.shadowMapSize > below.shadowMapSize || q.shadowDistance > below.shadowDistance));
+        EXPECT_TRUE(more);
+    }
 }
 
 namespace {

@@ -54,7 +54,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(Engine& engine, bool gles, std::s
 
 bool GlRenderer::init(std::string& error) {
     const char* const defines[VariantCount] = {"#define UNLIT\n", "", "#define SHADOWS\n",
-                                               "#define SHADOWS\n#define SOFT_SHADOWS\n"};
+                                               "#define SHADOWS\n#define SOFT_SHADOWS\n",
+                                               "#define SHADOWS\n#define SOFT_SHADOWS\n#define WIDE_PENUMBRA\n"};
     for (int v = 0; v < 2 * VariantCount; ++v) {
         LitProgram& p = lit_[v];
         const std::string d = std::string(v >= VariantCount ? "#define SKINNED\n" : "") + defines[v % VariantCount];
@@ -325,7 +326,7 @@ void GlRenderer::drawLit(const DrawItem& item, const LitProgram& p) {
 void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderSettings& env) {
     const Mat4 viewProj = viewProjection(camera, env);
     const Vec3 eye = camera.transform().position();
-    const int shadowed = quality_.softShadows ? LitSoftShadowed : LitShadowed;
+    const int shadowed = !quality_.softShadows ? LitShadowed : quality_.widePenumbra ? LitWideSoftShadowed : LitSoftShadowed;
     auto variantOf = [&](const DrawItem& item) {
         const int skinned = item.skin ? VariantCount : 0;
         if (item.material->unlit) return Unlit + skinned;

@@ -65,7 +65,7 @@ private:
 
     // The lit shader's variants, each with its uniforms looked up once; the skinned ones
     // follow the plain ones (variant + VariantCount).
-    enum Variant { Unlit, Lit, LitShadowed, LitSoftShadowed, VariantCount };
+    enum Variant { Unlit, Lit, LitShadowed, LitSoftShadowed, LitWideSoftShadowed, VariantCount };
     struct LitProgram {
         GlShader shader;
         GLint model = -1, normalMatrix = -1, color = -1, texScale = -1, gloss = -1, bones = -1;

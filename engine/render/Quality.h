@@ -1,6 +1,6 @@
 #pragma once
 // What the engine's quality levels mean for drawing. The menu offers 0 (low), 2 (medium,
-// the default) and 5 (high); the levels between blend the two sides.
+// the default) and 5 (high); each level keeps what the one below draws and adds to it.
 namespace engine {
 
 struct QualitySettings {
@@ -10,6 +10,7 @@ struct QualitySettings {
     float resolutionScale = 1.0f; // of the window's pixels, for the 3D view (the interface stays sharp)
     float shadowDistance = 40.0f; // metres in front of the camera that receive shadows
     bool softShadows = false;     // several filtered taps instead of one
+    bool widePenumbra = false;    // soft shadows: eight taps over a wider edge instead of four
 };
 
 QualitySettings qualitySettingsFor(int level);

@@ -88,7 +88,20 @@ out vec4 fragColor;
 float sunVisibility() {
     // Outside the map the comparison reads 1 (lit): the map's border is cleared to far.
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-#ifdef SOFT_SHADOWS
+#ifdef WIDE_PENUMBRA
+    // Eight taps on two rings: a wider, smoother edge.
+    float t = uShadowTexel * 1.5;
+    float w = uShadowTexel * 3.0;
+    float s = texture(uShadowMap, p + vec3(-t, -t, 0.0));
+    s += texture(uShadowMap, p + vec3(t, -t, 0.0));
+    s += texture(uShadowMap, p + vec3(-t, t, 0.0));
+    s += texture(uShadowMap, p + vec3(t, t, 0.0));
+    s += texture(uShadowMap, p + vec3(-w, 0.0, 0.0));
+    s += texture(uShadowMap, p + vec3(w, 0.0, 0.0));
+    s += texture(uShadowMap, p + vec3(0.0, -w, 0.0));
+    s += texture(uShadowMap, p + vec3(0.0, w, 0.0));
+    return s * 0.125;
+#elif defined(SOFT_SHADOWS)
     float t = uShadowTexel * 1.5;
     float s = texture(uShadowMap, p + vec3(-t, -t, 0.0));
     s += texture(uShadowMap, p + vec3(t, -t, 0.0));
