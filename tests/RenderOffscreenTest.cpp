@@ -363,3 +363,49 @@ TEST(RideScreenshot, ShowsSkyGroundBikeAndHud) {
 }
 
 } // namespace
+
+// --gles draws through an OpenGL ES 3.0 context: the window really has one, and a ride's
+// screenshot through it matches the OpenGL 3.3 one (both are Mesa's rasteriser; the shaders
+// differ only in their precision lines, so a channel may round one step apart).
+TEST(RideScreenshot, TheGlesContextDrawsTheSameRide) {
+    {
+        WindowOptions wo;
+        wo.width = 64;
+        wo.height = 64;
+        wo.offscreen = true;
+        wo.vsync = false;
+        wo.gles = true;
+        std::string error;
+        auto window = Window::open(wo, error);
+        ASSERT_TRUE(window) << error;
+        EXPECT_TRUE(window->gles());
+        Engine e{EngineOptions{false, 64, 64}};
+        EXPECT_TRUE(GlRenderer::create(e, window->gles(), error)) << error;
+    }
+    namespace fs = std::filesystem;
+    const fs::path shots = fs::path(PEDALRUSH_EXE).parent_path().parent_path() / "screenshots";
+    fs::create_directories(shots);
+    std::vector<unsigned char> pictures[2];
+    for (int gles = 0; gles < 2; ++gles) {
+        TempDir data;
+        const fs::path file = shots / (gles ? "ride-gles.png" : "ride-gl33.png");
+        std::vector<std::string> args = {"--headless", "--scene", "1", "--level", "3", "--seconds", "2", "--data-dir",
+                                         data.path().string(), "--screenshot", file.string()};
+        if (gles) args.push_back("--gles");
+        auto run = testing_support::runGame(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        int w = 0, h = 0, n = 0;
+        unsigned char* png = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+        ASSERT_TRUE(png) << file;
+        pictures[gles].assign(png, png + static_cast<size_t>(w) * h * 4);
+        stbi_image_free(png);
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    size_t apart = 0, worst = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+        const size_t d = static_cast<size_t>(std::abs(int(pictures[0][i]) - int(pictures[1][i])));
+        worst = std::max(worst, d);
+        apart += d > 2;
+    }
+    EXPECT_LE(apart, pictures[0].size() / 1000) << "channels more than two steps apart; the worst " << worst;
+}
