@@ -84,8 +84,12 @@ double median(std::vector<double>& v) {
 // Below this the bike is taken to be parked, and the frame not worth timing.
 constexpr float kMovingKmh = 5.0f;
 
-// `stepUp` >= 0: ten frames at `quality` and ten at `stepUp` in turn, each one's median told.
-void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static, int level = 1, int stepUp = -1) {
+// What a paired run switches every ten frames: the quality level up a step, or the static
+// batching or the kept still shadows off. Each side's median is told.
+enum class Switch { None, QualityUp, BatchingOff, StillShadowsOff };
+
+void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static, int level = 1,
+                Switch toggle = Switch::None) {
     WindowOptions wo;
     wo.width = 1280;
     wo.height = 720;
@@ -138,8 +142,12 @@ void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderSh
             // Alternately: ten frames with each figure in turn, so both see the same load.
             const bool skinnedNow = shown == RiderShown::Alternately && (frame / 10) % 2 == 1;
             if (shown == RiderShown::Alternately && frame % 10 == 0) riders.show(skinnedNow);
-            const bool upNow = stepUp >= 0 && (frame / 10) % 2 == 1;
-            if (stepUp >= 0 && frame % 10 == 0) e.setQualityLevel(upNow ? stepUp : quality);
+            const bool upNow = toggle != Switch::None && (frame / 10) % 2 == 1;
+            if (frame % 10 == 0) {
+                if (toggle == Switch::QualityUp) e.setQualityLevel(upNow ? quality + 1 : quality);
+                if (toggle == Switch::BatchingOff) r->setStaticBatching(!upNow);
+                if (toggle == Switch::StillShadowsOff) r->setStillShadowCache(!upNow);
+            }
             ++frame;
             const auto t0 = std::chrono::steady_clock::now();
             e.frame(1 / 60.0f);
@@ -148,16 +156,16 @@ void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderSh
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             if (shown == RiderShown::Alternately && frame % 10 != 1) (skinnedNow ? skinnedMs : staticMs).push_back(ms.back());
             // The first frames after a switch redraw the still shadows: not counted.
-            if (stepUp >= 0 && frame % 10 > 2) (upNow ? skinnedMs : staticMs).push_back(ms.back());
+            if (toggle != Switch::None && frame % 10 > 2) (upNow ? skinnedMs : staticMs).push_back(ms.back());
             drawCalls += r->lastFrameStats().drawCalls;
             triangles += r->lastFrameStats().triangles;
             speedSum += game::bicycle_code::bikeSpeed;
         }
-        if (stepUp >= 0) {
+        if (toggle != Switch::None) {
             const double a = median(staticMs), b = median(skinnedMs);
-            state.counters["lower_median_ms"] = a;
-            state.counters["upper_median_ms"] = b;
-            state.counters["upper_over_lower"] = a > 0 ? b / a : 0.0;
+            state.counters["a_median_ms"] = a;
+            state.counters["b_median_ms"] = b;
+            state.counters["b_over_a"] = a > 0 ? b / a : 0.0;
         }
         if (shown == RiderShown::Alternately) {
             const double a = median(staticMs), b = median(skinnedMs);
@@ -293,10 +301,21 @@ BENCHMARK(BM_LevelFrame1280x720)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(240);
 
-// Each step of the quality ladder against the one below, in turn within one ride on the
-// busiest course, so both see the same load: what the step costs.
+// Paired runs on the busiest course, in turn within one ride so both sides see the same load
+// (a: as the game draws, b: the switch): each step of the quality ladder against the one
+// below (b the step up), and the game's drawing against drawing without the static batches
+// or without the kept still shadows.
 static void BM_QualityStep1280x720(benchmark::State& state) {
-    const int upper = static_cast<int>(state.range(0));
-    rideFrames(state, upper - 1, RiderShown::Static, 15, upper);
+    rideFrames(state, static_cast<int>(state.range(0)) - 1, RiderShown::Static, 15, Switch::QualityUp);
 }
 BENCHMARK(BM_QualityStep1280x720)->DenseRange(1, 5)->ArgName("to")->Unit(benchmark::kMillisecond)->Iterations(400);
+
+static void BM_BatchingOff1280x720(benchmark::State& state) {
+    rideFrames(state, static_cast<int>(state.range(0)), RiderShown::Static, 15, Switch::BatchingOff);
+}
+BENCHMARK(BM_BatchingOff1280x720)->Arg(0)->Arg(2)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(400);
+
+static void BM_StillShadowsOff1280x720(benchmark::State& state) {
+    rideFrames(state, static_cast<int>(state.range(0)), RiderShown::Static, 15, Switch::StillShadowsOff);
+}
+BENCHMARK(BM_StillShadowsOff1280x720)->Arg(2)->Arg(5)->ArgName("quality")->Unit(benchmark::kMillisecond)->Iterations(400);

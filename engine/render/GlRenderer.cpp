@@ -25,7 +25,7 @@ namespace {
 Vec3 rgb(const Vec4& c) { return Vec3(c); }
 
 // Metres of bounding radius from which a mesh lays its depth before the lit pass.
-constexpr float kPrepassRadius = 3.0f;
+constexpr float kPrepassRadius = StaticBatches::kLargePiece;
 // The shadow box moves in steps of this share of its radius, so the still casters' depth can
 // be kept from one frame to the next.
 constexpr float kShadowGridStep = 0.25f;
@@ -167,7 +167,7 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
     for (const StaticBatch& b : batches_.batches()) {
         const bool inView = view.intersectsSphere(Vec3(b.sphere), b.sphere.w);
         const float d = glm::length(Vec3(b.sphere) - eye);
-        opaque_.push_back({&b.mesh, b.castShadows, b.receiveShadows, true, b.material.get(), nullptr, 0, false, false, Mat4(1.0f),
+        opaque_.push_back({&b.mesh, b.castShadows, b.receiveShadows, true, b.large, b.material.get(), nullptr, 0, false, false, Mat4(1.0f),
                            b.sphere, d, Lit, inView, static_cast<int>(opaque_.size())});
     }
     for (MeshRenderer* r : found_) {
@@ -190,7 +190,7 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
             const Material* mat = r->submeshMaterial(sub).get();
             auto& list = mat->color.w < 0.999f ? transparent_ : opaque_;
             const bool whole = allOpaque && subs > 1 && !merged;
-            list.push_back({&r->mesh, r->castShadows, r->receiveShadows, false, mat, skin, sub, whole && sub == 0, whole && sub > 0, world,
+            list.push_back({&r->mesh, r->castShadows, r->receiveShadows, false, sphere.w > kPrepassRadius, mat, skin, sub, whole && sub == 0, whole && sub > 0, world,
                             sphere, d, Lit, inView, static_cast<int>(list.size())});
         }
     }
@@ -228,15 +228,21 @@ void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
     // box has moved; each frame starts from a copy of it and adds what moves.
     const StillShadowKey key{center, sun.direction(), radius, quality_.shadowMapSize, batches_.generation()};
     lightViewProj_ = shadowMap_.fit(sun.direction(), center, radius, quality_.shadowMapSize);
-    if (!stillShadowValid_ || !(key == stillShadow_)) {
+    if (!stillShadowCache_) {
+        stillShadowValid_ = false;
+        shadowMap_.begin(quality_.shadowMapSize);
+        stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, caster);
+    } else if (!stillShadowValid_ || !(key == stillShadow_)) {
         shadowMap_.beginStill(quality_.shadowMapSize);
         stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) { return item.still && caster(item); });
         stillShadow_ = key;
         stillShadowValid_ = true;
         ++stats_.stillShadowRedraws;
     }
-    shadowMap_.beginFromStill();
-    stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) { return !item.still && caster(item); });
+    if (stillShadowCache_) {
+        shadowMap_.beginFromStill();
+        stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) { return !item.still && caster(item); });
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
     shadowsDrawn_ = true;
@@ -344,7 +350,7 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
     // the pixels they cover once: a software rasteriser pays for every shaded pixel, and the
     // ground lies under the road. Small things are not worth a second draw call.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    drawDepthPass(viewProj, [](const DrawItem& item) { return item.sphere.w > kPrepassRadius; });
+    drawDepthPass(viewProj, [](const DrawItem& item) { return item.prepass; });
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     glActiveTexture(GL_TEXTURE1);

@@ -46,6 +46,9 @@ public:
     // renderer on its own, as a reference to compare with.
     void setStaticBatching(bool on);
     const StaticBatches& staticBatches() const { return batches_; }
+    // The still casters' shadow kept between frames (on by default), or every caster drawn
+    // into the shadow map each frame.
+    void setStillShadowCache(bool on) { stillShadowCache_ = on; }
     // Reads the window's framebuffer (bottom row first, RGBA).
     void readPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
 
@@ -78,7 +81,8 @@ private:
     struct DrawItem {
         const std::shared_ptr<const Mesh>* mesh;
         bool castShadows, receiveShadows;
-        bool still; // a static batch: its shadow is kept between frames
+        bool still;   // a static batch: its shadow is kept between frames
+        bool prepass; // lays its depth before the lit pass
         const Material* material;
         const SkinnedMeshRenderer* skin; // with its palette worked out this frame, or nullptr
         int submesh;
@@ -125,6 +129,7 @@ private:
     };
     StillShadowKey stillShadow_;
     bool stillShadowValid_ = false;
+    bool stillShadowCache_ = true;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleBurst*> bursts_;
     std::vector<float> particleInstances_; // x, y, z, size, r, g, b, a per droplet

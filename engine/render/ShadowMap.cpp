@@ -62,6 +62,12 @@ void ShadowMap::beginStill(int size) {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void ShadowMap::begin(int size) {
+    beginStill(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, live_.fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 void ShadowMap::beginFromStill() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live_.fbo);

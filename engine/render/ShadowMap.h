@@ -25,6 +25,8 @@ public:
     void beginStill(int size);
     // Binds the shadow map for drawing depth, starting from a copy of the still casters' map.
     void beginFromStill();
+    // Binds the shadow map (made or resized as needed), cleared, for drawing every caster.
+    void begin(int size);
     GLuint texture() const { return live_.texture; }
     int size() const { return size_; }
 

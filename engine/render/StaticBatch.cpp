@@ -83,7 +83,7 @@ void StaticBatches::build(const Scene& scene, const std::vector<MeshRenderer*>& 
         looks.push_back(m.get());
         return {nullptr, static_cast<int>(looks.size() - 1)};
     };
-    using Key = std::tuple<int, int, const void*, int, bool, bool>;
+    using Key = std::tuple<int, int, const void*, int, bool, bool, bool>;
     std::map<Key, std::vector<Piece>> groups;
     std::map<Key, std::shared_ptr<Material>> groupMaterial;
     for (MeshRenderer* r : renderers) {
@@ -95,7 +95,7 @@ void StaticBatches::build(const Scene& scene, const std::vector<MeshRenderer*>& 
         for (int sub = 0; sub < r->mesh->submeshCount(); ++sub) {
             const std::shared_ptr<Material>& m = r->submeshMaterial(sub);
             const auto [shared, look] = materialKey(m);
-            const Key key{tx, tz, shared, look, r->castShadows, r->receiveShadows};
+            const Key key{tx, tz, shared, look, r->castShadows, r->receiveShadows, sphere.w > kLargePiece};
             groups[key].push_back({r, sub, world});
             groupMaterial.emplace(key, m);
         }
@@ -167,6 +167,7 @@ void StaticBatches::build(const Scene& scene, const std::vector<MeshRenderer*>& 
         batch.mesh = std::move(mesh);
         batch.castShadows = std::get<4>(key);
         batch.receiveShadows = std::get<5>(key);
+        batch.large = std::get<6>(key);
         batches_.push_back(std::move(batch));
     }
 }

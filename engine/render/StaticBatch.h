@@ -30,6 +30,9 @@ struct StaticBatch {
     std::shared_ptr<const Mesh> mesh; // in world space
     std::shared_ptr<Material> material;
     bool castShadows = true, receiveShadows = true;
+    // Of pieces over kLargePiece metres of bounding radius (ground, road, houses): the ones
+    // worth laying their depth first. Small pieces batch apart from them.
+    bool large = false;
     Vec4 sphere{0.0f}; // world centre and radius
     struct Source {
         Handle<MeshRenderer> renderer;
@@ -45,6 +48,7 @@ bool isStaticPiece(const MeshRenderer& r);
 class StaticBatches {
 public:
     static constexpr float kTileSize = 100.0f; // metres
+    static constexpr float kLargePiece = 3.0f;  // metres of bounding radius
 
     // Merges the still pieces among `renderers`; a tile's material with a single piece stays
     // as it is. A renderer may have some submeshes merged and draw the others itself.
