@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/input/TouchButtons.h"
 #include "game/replay/ReplayRecorder.h"
@@ -195,4 +197,42 @@ TEST(SteadyState, ASplashInTheAirAllocatesNothing) {
     EXPECT_EQ(g_allocations.load(), 0) << "allocations in 15 frames of a splash";
     EXPECT_GT(burst->alive(), 0);
     EXPECT_NE(burst->particles()[0].position, at) << "the droplets moved";
+}
+
+// Drawn, offscreen: the busiest course with its static batches, kept still shadows and the
+// HUD, at the menu's Medium quality. What Mesa allocates inside itself (in C) is not ours and
+// not counted; everything the engine and the game do for a drawn frame is.
+TEST(SteadyState, ADrawnRideOnTheBusiestCourseAllocatesNothingOfOurOwn) {
+    using game::Constants;
+    engine::WindowOptions wo;
+    wo.width = 320;
+    wo.height = 180;
+    wo.offscreen = true;
+    wo.vsync = false;
+    std::string error;
+    auto window = engine::Window::open(wo, error);
+    ASSERT_TRUE(window) << error;
+    Constants::resetToLaunch();
+    engine::Engine engine{engine::EngineOptions{false, 320, 180}};
+    auto renderer = engine::GlRenderer::create(engine, window->gles(), error);
+    ASSERT_TRUE(renderer) << error;
+    engine::GlRenderer* r = renderer.get();
+    engine.setRenderer(std::move(renderer));
+    engine.setQualityLevel(2);
+    Constants::currentlevel = 15;
+    Constants::currentcar = 0;
+    engine.openScene(1);
+    for (int i = 0; i < 120; ++i) engine.frame(1 / 60.0f);
+    Constants::accel = true;
+    for (int i = 0; i < 240; ++i) engine.frame(1 / 60.0f);
+    ASSERT_FALSE(r->staticBatches().batches().empty());
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0) << "allocations of our own in 60 drawn frames of riding";
+    EXPECT_GT(r->lastFrameStats().drawCalls, 50) << "the frames were drawn";
+    EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
+    Constants::accel = false;
 }

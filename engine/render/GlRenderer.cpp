@@ -160,6 +160,11 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
         if (!batches_.builtFor(scene) || found_.size() > batchedFrom_ + kRebatchGrowth) {
             batches_.build(scene, found_);
             batchedFrom_ = found_.size();
+            // Uploaded now, with the course, rather than when each tile first comes into view.
+            for (const StaticBatch& b : batches_.batches()) {
+                resources_.mesh(b.mesh);
+                if (b.material->mainTexture) resources_.texture(b.material->mainTexture);
+            }
         } else {
             batches_.check();
         }
