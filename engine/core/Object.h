@@ -1,8 +1,10 @@
 #pragma once
 // A scene object: name, tag, active flag, transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -85,10 +87,36 @@ T& Object::addComponent(Args&&... args) {
     return ref;
 }
 
+namespace detail {
+// Whether a component is a T, remembered per component class: a failed dynamic_cast compares
+// class names up the hierarchy, which over every component of a course, several times a
+// frame, costs more than the frame's own work. Only the class decides, so the answer keeps.
+template <class T>
+bool isOfType(const Component& c) {
+    struct Entry {
+        const std::type_info* type = nullptr;
+        bool is = false;
+    };
+    constexpr size_t kSize = 128;
+    static Entry table[kSize];
+    const std::type_info* type = &typeid(c);
+    size_t at = (reinterpret_cast<uintptr_t>(type) >> 4) % kSize;
+    for (size_t probe = 0; probe < kSize; ++probe, at = (at + 1) % kSize) {
+        Entry& e = table[at];
+        if (e.type == type) return e.is;
+        if (!e.type) {
+            e = {type, dynamic_cast<const T*>(&c) != nullptr};
+            return e.is;
+        }
+    }
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
+} // namespace detail
+
 template <class T>
 T* Object::getComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (detail::isOfType<T>(*c)) return static_cast<T*>(c.get());
     return nullptr;
 }
 
@@ -112,7 +140,7 @@ template <class T>
 void Object::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (detail::isOfType<T>(*c)) out.push_back(static_cast<T*>(c.get()));
     for (Transform* c : transform_.children()) c->object().getComponentsInChildren(out, includeInactive);
 }
 

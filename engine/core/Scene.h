@@ -107,7 +107,7 @@ void Scene::findObjectsOfType(std::vector<T*>& out) const {
     for (Object* o : order_) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (detail::isOfType<T>(*c)) out.push_back(static_cast<T*>(c.get()));
     }
 }
 

@@ -364,14 +364,20 @@ void UiSystem::collect(Object& o, Canvas* inside) {
             spans_.push_back({c, gathered_.size(), 0, c->sortOrder, spans_.size()});
             inside = c;
             for (const auto& comp : o.components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) gathered_.push_back(g);
+                if (detail::isOfType<Graphic>(*comp)) {
+                    auto* g = static_cast<Graphic*>(comp.get());
+                    if (g->enabled()) gathered_.push_back(g);
+                }
             for (Transform* child : o.transform().children()) collect(child->object(), inside);
             spans_.back().end = gathered_.size();
             return;
         }
     } else {
         for (const auto& comp : o.components())
-            if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) gathered_.push_back(g);
+            if (detail::isOfType<Graphic>(*comp)) {
+                    auto* g = static_cast<Graphic*>(comp.get());
+                    if (g->enabled()) gathered_.push_back(g);
+                }
     }
     for (Transform* child : o.transform().children()) collect(child->object(), inside);
 }
