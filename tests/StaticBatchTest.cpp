@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -83,6 +85,14 @@ std::vector<float> placements(Scene& scene) {
     return out;
 }
 
+// How many active objects carry each tag, as the course logic's searches would find them.
+std::map<std::string, int> tagsFound(Scene& scene) {
+    std::map<std::string, int> tags;
+    for (Object* o : scene.objects())
+        if (!o->destroyed() && o->activeInHierarchy() && o->tag() != "Untagged") ++tags[o->tag()];
+    return tags;
+}
+
 bool underTagOrBody(const Object& o) {
     for (const Transform* t = &o.transform(); t; t = t->parent()) {
         if (t->object().tag() != "Untagged" && !t->object().tag().empty()) return true;
@@ -97,6 +107,7 @@ TEST_F(CourseDrawing, EveryCourseLooksTheSameMergedAndTheTaggedAndMovingStayApar
         open(level, false);
         ride(90);
         const auto apart = pixels();
+        const auto apartTags = tagsFound(e->scene());
         const int apartCalls = renderer->lastFrameStats().drawCalls;
         e.reset();
 
@@ -125,11 +136,10 @@ TEST_F(CourseDrawing, EveryCourseLooksTheSameMergedAndTheTaggedAndMovingStayApar
             EXPECT_FALSE(underTagOrBody(r->object())) << r->object().name() << " is one the course logic looks for, or moves";
         }
         EXPECT_GT(covered, 50);
-        // What the course logic looks for is all still there and drawn on its own.
-        for (const char* tag : {"checkpoint", "hurdle", "trffic", "parking", "Player", "MainCamera"}) {
-            if (level == 1 && std::string(tag) == "hurdle") continue;
-            EXPECT_TRUE(e->scene().findWithTag(tag)) << tag;
-        }
+        // What the course logic looks for by tag is found alike, merged or apart.
+        const auto mergedTags = tagsFound(e->scene());
+        EXPECT_EQ(mergedTags, apartTags);
+        for (const char* tag : {"checkpoint", "Player", "MainCamera"}) EXPECT_TRUE(mergedTags.count(tag)) << tag;
         e.reset();
     }
 }

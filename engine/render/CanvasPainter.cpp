@@ -219,7 +219,10 @@ void CanvasPainter::paintMiniMap(const MiniMap& map, int width, int height) {
     icons.clear();
     map.object().scene().findObjectsOfType(icons);
     // Followers (the rider) go on top of what they pass.
-    std::stable_partition(icons.begin(), icons.end(), [](const MiniMapIcon* i) { return i->follow.empty(); });
+    // (Stable, by rotating each one into place: std::stable_partition would take a buffer a frame.)
+    auto settled = icons.begin();
+    for (auto it = icons.begin(); it != icons.end(); ++it)
+        if ((*it)->follow.empty()) std::rotate(settled++, it, it + 1);
     for (const MiniMapIcon* icon : icons) {
         Vec2 at;
         float heading = 0.0f;

@@ -31,11 +31,18 @@ void PassengerHint::update() {
     if (ring) ring->setEnabled(!dropping && fill > 0.0f);
     if (overlayText) overlayText->text = dropping ? "THANKS FOR THE RIDE!" : "ALL ABOARD!";
     if (!hint) return;
+    // Room for the longest line once, so switching lines in the ride makes no new string.
+    if (hint->text.capacity() < 64) hint->text.reserve(64);
+    const int countdown = fill > 0.0f && !dropping ? secondsLeft(fill) : -1;
     if (dropping) hint->text = "";
-    else if (fill > 0.0f) hint->text = "Stand still: " + std::to_string(secondsLeft(fill)) + " s";
+    else if (fill > 0.0f) {
+        if (countdown != countdownShown_ || hint->text.rfind("Stand still", 0) != 0)
+            hint->text = "Stand still: " + std::to_string(countdown) + " s";
+    }
     else if (!pickedUp_ && shownFor_ < introSeconds) hint->text = "Stop in the green zone to pick up two passengers";
     else if (pickedUp_ && sincePickup_ > 3.5f && sincePickup_ < 3.5f + introSeconds) hint->text = "Take them to the orange zone";
     else hint->text = "";
+    countdownShown_ = countdown;
 }
 
 } // namespace game

@@ -25,6 +25,7 @@ public:
 
 private:
     float shownFor_ = 0.0f;
+    int countdownShown_ = -1; // the seconds the countdown text says, so it is made once a second
     bool pickedUp_ = false;
     float sincePickup_ = 0.0f;
 };
