@@ -105,12 +105,19 @@ void CanvasPainter::drawImage(const Image& image) {
     const GLuint glTex = tex ? resources_.texture(tex) : resources_.whiteTexture();
     const Vec4 color = image.drawColor();
     if (!image.fillCenter) {
-        const float w = std::min(image.outlineWidth * canvasScaleOf(image.object()), std::min(r.size().x, r.size().y) * 0.5f);
+        const float s = canvasScaleOf(image.object());
+        const float w = std::min(image.outlineWidth * s, std::min(r.size().x, r.size().y) * 0.5f);
         const GLuint white = resources_.whiteTexture();
-        painter_.rect(r.min, Vec2(r.max.x, r.min.y + w), Vec2(0.0f), Vec2(1.0f), color, white);
-        painter_.rect(Vec2(r.min.x, r.max.y - w), r.max, Vec2(0.0f), Vec2(1.0f), color, white);
-        painter_.rect(Vec2(r.min.x, r.min.y + w), Vec2(r.min.x + w, r.max.y - w), Vec2(0.0f), Vec2(1.0f), color, white);
-        painter_.rect(Vec2(r.max.x - w, r.min.y + w), Vec2(r.max.x, r.max.y - w), Vec2(0.0f), Vec2(1.0f), color, white);
+        auto frame = [&](Vec2 lo, Vec2 hi, float width, const Vec4& c) {
+            painter_.rect(lo, Vec2(hi.x, lo.y + width), Vec2(0.0f), Vec2(1.0f), c, white);
+            painter_.rect(Vec2(lo.x, hi.y - width), hi, Vec2(0.0f), Vec2(1.0f), c, white);
+            painter_.rect(Vec2(lo.x, lo.y + width), Vec2(lo.x + width, hi.y - width), Vec2(0.0f), Vec2(1.0f), c, white);
+            painter_.rect(Vec2(hi.x - width, lo.y + width), Vec2(hi.x, hi.y - width), Vec2(0.0f), Vec2(1.0f), c, white);
+        };
+        // A light frame on a dark rim one unit wider each side, so it reads on snow as on tarmac.
+        const Vec2 rim(std::max(s, 1.0f));
+        frame(r.min - rim, r.max + rim, w + 2.0f * rim.x, Vec4(0.0f, 0.0f, 0.0f, color.w * 0.45f));
+        frame(r.min, r.max, w, color);
         return;
     }
     if (image.rotation != 0.0f) {
