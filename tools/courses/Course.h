@@ -167,6 +167,8 @@ private:
 
     // ---- the ground under the course ----
 
+    static constexpr double kTileBox = 104, kTileDepth = 4;
+
     Node ground() {
         P lo, hi;
         line_.bounds(lo, hi);
@@ -180,7 +182,11 @@ private:
             for (int iz = z0; iz <= z1; ++iz) {
                 Node tile("Tile" + std::to_string(ix * 100) + "_" + std::to_string(iz * 100));
                 tile.at(ix * 100, 0, iz * 100);
-                tile.component(Json{{"type", "BoxCollider"}, {"size", vec3(100, 1, 100)}, {"center", vec3(0, -0.5, 0)}});
+                // Each tile's box reaches 2 m under its neighbours and 4 m down: a bike tumbling
+                // over the line between two tiles meets one flat top, never the boxes' sides
+                // (whose pushes sideways let it slip through the seam).
+                tile.component(Json{{"type", "BoxCollider"}, {"size", vec3(kTileBox, kTileDepth, kTileBox)},
+                                    {"center", vec3(0, -kTileDepth / 2, 0)}});
                 tile.child(part("Grass", "plane", design_.theme.grass, 0, 0, 0, 10, 1, 10, false));
                 g.child(tile);
                 ++tiles_;
