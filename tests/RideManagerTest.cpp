@@ -115,10 +115,15 @@ TEST_P(RideManagerSwitches, MusicAndSoundFollowTheStoredSwitches) {
     EXPECT_FLOAT_EQ(engine.audio().listenerVolume(), c.listenerVolume);
 }
 
+std::string switchName(const ::testing::TestParamInfo<SwitchCase>& info) {
+    return "Music" + std::to_string(info.param.music) + "Sound" + std::to_string(info.param.sound);
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, RideManagerSwitches, ::testing::Values(
     SwitchCase{0, 0, 1.0f, 1.0f, {"volume1", "audio0"}},
     SwitchCase{1, 1, 0.0f, 0.0f, {"volume0", "audio1"}},
-    SwitchCase{2, 7, 0.4f, 0.5f, {}}));
+    SwitchCase{2, 7, 0.4f, 0.5f, {}}),
+    switchName);
 
 TEST_F(RideManager, ModeOneHidesTheMapOtherModesLeaveIt) {
     for (int mode : {0, 1, 2}) {
