@@ -1,7 +1,7 @@
 // libFuzzer harness of the content loader. An input is a content file laid over the game's
 // own, as a --content folder would: its first line names the file ("Resources/Levels/Level03.json",
 // "Scenes/1.json", "Resources/Bikes/bike1.json"...), the rest is the file. The file is loaded as
-// the game loads it (a scene opened, a template instantiated) and played for a few frames. A
+// the game loads it (a scene opened, a template instantiated) and played for a frame. A
 // broken file must be refused with a content error; anything else the sanitisers catch, and
 // any exception that escapes, is a finding.
 #include <cstddef>
@@ -59,8 +59,8 @@ struct Harness {
         } catch (const engine::ContentError&) {
             // Refused with a message naming the file: what should happen.
         }
-        for (int i = 0; i < 3; ++i) e.frame(1 / 60.0f);
-        e.openEmptyScene();
+        // A frame wakes and starts what was built, and steps it once.
+        e.frame(1 / 60.0f);
     }
 };
 

@@ -94,6 +94,25 @@ TEST_F(RideManager, StartResetsTheRideAndInstallsTheFullTimes) {
     EXPECT_EQ(timerText(), "01:07");
 }
 
+// Each control and ride flag that a ride's start clears, left set alone by the ride before.
+TEST_F(RideManager, StartClearsEachFlagTheLastRideLeftSet) {
+    struct Flag {
+        const char* name;
+        bool* field;
+    };
+    const Flag flags[] = {{"accel", &Constants::accel},           {"brake", &Constants::brake},
+                          {"steerleft", &Constants::steerleft},   {"steerright", &Constants::steerright},
+                          {"wheeling", &Constants::wheeling},     {"hurdle", &Constants::hurdle},
+                          {"treefall", &Constants::treefall},     {"respawntriggered", &Constants::respawntriggered}};
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.name);
+        *f.field = true;
+        ride(3);
+        frames(1);
+        EXPECT_FALSE(*f.field);
+    }
+}
+
 struct SwitchCase {
     int music, sound;
     float musicVolume, listenerVolume;

@@ -170,3 +170,31 @@ TEST_F(Templates, NestingUpToTheLimitIsBuilt) {
     ASSERT_NE(engine.instantiate("Deep"), nullptr) << (engine.contentErrors().empty() ? "" : engine.contentErrors().front());
     EXPECT_EQ(engine.scene().objects().size(), static_cast<size_t>(engine::TemplateLoader::kMaxDepth));
 }
+
+// Content paths never leave a content folder, whichever way they are written.
+TEST_F(Templates, PathsThatLeaveTheContentFolderAreRefused) {
+    TempDir outside;
+    outside.write("secret.json", R"({"name": "secret"})");
+    dir.write("Resources/Good.json", R"({"name": "good"})");
+    std::filesystem::create_directories(dir.path() / "Resources/links");
+    std::filesystem::create_symlink(outside.path() / "secret.json", dir.path() / "Resources/links/Out.json");
+    std::filesystem::create_symlink(outside.path(), dir.path() / "Resources/Away");
+    ASSERT_TRUE(engine.content().exists("Resources/Good.json"));
+    const std::string escapes = (outside.path() / "secret.json").string();
+    for (const std::string& path : {std::string("../") + outside.path().filename().string() + "/secret.json",
+                                    std::string("Resources/../../") + outside.path().filename().string() + "/secret.json",
+                                    escapes, std::string("Resources//Good.json"), std::string("./Resources/Good.json"),
+                                    std::string("Resources/./Good.json"), std::string("Resources\\Good.json"),
+                                    std::string("Resources/links/Out.json"), std::string("Resources/Away/secret.json"),
+                                    std::string("Resources/Good.json/"), std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(engine.content().resolve(path).has_value());
+        EXPECT_EQ(engine.content().json(path), nullptr);
+    }
+    // And as templates the game asks for.
+    for (const char* name : {"../Good", "links/Out", "Away/secret", "/Good"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(engine.instantiate(name), nullptr);
+    }
+    EXPECT_TRUE(engine.scene().objects().empty());
+}
