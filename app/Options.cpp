@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "Numbers.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -13,19 +15,18 @@ std::string need(const std::vector<std::string>& a, size_t& i) {
 }
 
 int toInt(const std::string& opt, const std::string& v) {
-    size_t used = 0;
-    int n = 0;
-    try { n = std::stoi(v, &used); } catch (...) { used = 0; }
-    if (used != v.size() || v.empty()) throw std::invalid_argument("option " + opt + " wants a whole number, not \"" + v + "\"");
-    return n;
+    const auto n = parseWhole(v, -1000000000, 1000000000);
+    if (!n) throw std::invalid_argument("option " + opt + " wants a whole number, not \"" + v + "\"");
+    return static_cast<int>(*n);
 }
 
-double toNumber(const std::string& opt, const std::string& v) {
-    size_t used = 0;
-    double n = 0;
-    try { n = std::stod(v, &used); } catch (...) { used = 0; }
-    if (used != v.size() || v.empty()) throw std::invalid_argument("option " + opt + " wants a number, not \"" + v + "\"");
-    return n;
+// The longest run a --seconds may ask for: a day.
+constexpr double kMaxSeconds = 86400.0;
+
+double toNumber(const std::string& opt, const std::string& v, double lo, double hi, const char* what) {
+    const auto n = parseDecimal(v, lo, hi);
+    if (!n) throw std::invalid_argument("option " + opt + " wants " + what + ", not \"" + v + "\"");
+    return *n;
 }
 
 } // namespace
@@ -42,8 +43,8 @@ Options parseOptions(const std::vector<std::string>& a) {
         else if (k == "--config-dir") o.configDir = need(a, i);
         else if (k == "--content") o.contentDirs.push_back(need(a, i));
         else if (k == "--script") o.script = need(a, i);
-        else if (k == "--seconds") o.seconds = toNumber(k, need(a, i));
-        else if (k == "--fps") o.fps = toNumber(k, need(a, i));
+        else if (k == "--seconds") o.seconds = toNumber(k, need(a, i), 0.0, kMaxSeconds, "a time from 0 to 86400 seconds");
+        else if (k == "--fps") o.fps = toNumber(k, need(a, i), 0.0, 1000.0, "frames per second between 0 and 1000");
         else if (k == "--log") o.logFile = need(a, i);
         else if (k == "--dump-state") o.dumpState = true;
         else if (k == "--screenshot") o.screenshot = need(a, i);
@@ -62,8 +63,8 @@ Options parseOptions(const std::vector<std::string>& a) {
     if (o.level && (*o.level < 1 || *o.level > 15))
         throw std::invalid_argument("option --level wants a level from 1 to 15, not " + std::to_string(*o.level));
     if (o.bike && *o.bike < 1) throw std::invalid_argument("option --bike wants a bike number from 1, not " + std::to_string(*o.bike));
-    if (o.fps <= 0 || o.fps > 1000) throw std::invalid_argument("option --fps wants frames per second between 0 and 1000");
-    if (o.seconds && *o.seconds < 0) throw std::invalid_argument("option --seconds wants a time of 0 or more");
+    if (!(o.fps > 0 && o.fps <= 1000)) throw std::invalid_argument("option --fps wants frames per second between 0 and 1000");
+    if (o.seconds && !(*o.seconds >= 0 && *o.seconds <= kMaxSeconds)) throw std::invalid_argument("option --seconds wants a time of 0 or more");
     if (o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
         throw std::invalid_argument("options --width and --height want sizes from 16 to 8192 pixels");
     if (!o.replay.empty() && (o.scene || o.level || o.bike || !o.script.empty()))

@@ -28,6 +28,8 @@ Session::Session(const Options& options) : options_(options) {
 }
 
 Session::~Session() {
+    // The recorder lets go of the engine's input as it goes: before the engine.
+    recorder_.reset();
     engine_.reset();
     if (logFile_ && logFile_ != stdout) std::fclose(logFile_);
 }

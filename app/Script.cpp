@@ -1,11 +1,14 @@
 #include "Script.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "Numbers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
@@ -17,25 +20,27 @@ namespace app {
 
 namespace {
 
-bool isNumber(const std::string& s, bool& hasPoint) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    hasPoint = s.find('.') != std::string::npos;
-    return end == s.c_str() + s.size();
+// Limits of what a script may type: a day of script time, pixels within a million of the
+// screen, 32-bit whole numbers and floats.
+constexpr double kMaxTime = 86400.0;
+constexpr double kMaxPixels = 1e6;
+constexpr double kMaxAxis = 1.01;
+constexpr long long kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+bool isPixel(const std::string& s) { return parseDecimal(s, -kMaxPixels, kMaxPixels).has_value(); }
+float pixel(const std::string& s) { return static_cast<float>(*parseDecimal(s, -kMaxPixels, kMaxPixels)); }
+int whole(const std::string& s) { return static_cast<int>(*parseWhole(s, kIntMin, kIntMax)); }
+
+// A stored value: a whole number is an integer, a decimal a float; anything else is refused.
+bool isStorable(const std::string& s) {
+    return looksWhole(s) ? parseWhole(s, kIntMin, kIntMax).has_value() : parseDecimal(s, -kFloatMax, kFloatMax).has_value();
 }
 
-bool isInt(const std::string& s) {
-    bool point = false;
-    return isNumber(s, point) && !point && s.find_first_of("eE") == std::string::npos;
-}
-
+// A call's argument: numbers as the game takes them (checked when the script is read), else text.
 engine::OpArg argFrom(const std::string& s) {
-    bool point = false;
-    if (isNumber(s, point)) {
-        if (point || s.find_first_of("eE") != std::string::npos) return std::stof(s);
-        return std::stoi(s);
-    }
+    if (looksWhole(s)) return whole(s);
+    if (looksDecimal(s)) return static_cast<float>(*parseDecimal(s, -kFloatMax, kFloatMax));
     return s;
 }
 
@@ -57,7 +62,6 @@ void check(bool ok, const std::string& where, const std::string& what) {
 // "pad connected|disconnected", "pad button NAME down|up", "pad axis NAME VALUE": a game
 // controller, with the buttons and axes named as game/replay/ReplayRecorder.h names them.
 void validatePad(const std::vector<std::string>& w, const std::string& where) {
-    bool point = false;
     engine::GamepadButton b;
     engine::GamepadAxis a;
     if (w.size() == 2 && (w[1] == "connected" || w[1] == "disconnected")) return;
@@ -68,7 +72,8 @@ void validatePad(const std::vector<std::string>& w, const std::string& where) {
     }
     if (w.size() == 4 && w[1] == "axis") {
         check(game::gamepadAxisFromName(w[2], a), where, "no pad axis \"" + w[2] + "\"");
-        check(isNumber(w[3], point), where, "pad axis wants NAME VALUE");
+        // An axis reads -1 to 1; a little past either end (a raw -32768 / 32767) is let in.
+        check(parseDecimal(w[3], -kMaxAxis, kMaxAxis).has_value(), where, "pad axis wants NAME VALUE, a number from -1 to 1");
         return;
     }
     check(false, where, "pad wants connected|disconnected, button NAME down|up or axis NAME VALUE");
@@ -77,28 +82,30 @@ void validatePad(const std::vector<std::string>& w, const std::string& where) {
 void validate(const ScriptAction& a, const std::string& where) {
     const auto& w = a.words;
     const std::string& act = w[0];
-    bool point = false;
     if (act == "call") {
         check(w.size() == 3 || w.size() == 4, where, "call wants OBJECT BEHAVIOUR.OPERATION [ARG]");
         check(w[2].find('.') != std::string::npos, where, "call wants BEHAVIOUR.OPERATION, such as inputcontrols.Acceldown");
+        if (w.size() == 4 && (looksWhole(w[3]) || looksDecimal(w[3])))
+            check(isStorable(w[3]), where, "call's number " + w[3] + " is beyond what the game takes (32-bit whole numbers, floats)");
     } else if (act == "set") {
         check(w.size() == 3, where, "set wants Constants.FIELD VALUE");
         check(w[1].rfind("Constants.", 0) == 0, where, "set writes the shared game state only: Constants.FIELD");
     } else if (act == "pref") {
-        check(w.size() == 3 && isNumber(w[2], point), where, "pref wants KEY NUMBER");
+        check(w.size() == 3 && isStorable(w[2]), where,
+              "pref wants KEY NUMBER: a whole number of 32 bits such as 300, or a decimal such as 0.4");
     } else if (act == "quit") {
         check(w.size() == 1, where, "quit takes nothing");
     } else if (act == "pointer") {
         check(w.size() == 4 && (w[1] == "down" || w[1] == "move" || w[1] == "up"), where, "pointer wants down|move|up X Y");
-        check(isNumber(w[2], point) && isNumber(w[3], point), where, "pointer wants X Y in pixels");
+        check(isPixel(w[2]) && isPixel(w[3]), where, "pointer wants X Y in pixels (within a million)");
     } else if (act == "touch") {
         bool ok = false;
-        check(w.size() == 5 && isInt(w[1]), where, "touch wants FINGER began|moved|stationary|ended|canceled X Y");
+        check(w.size() == 5 && parseWhole(w[1], 0, 1000), where, "touch wants FINGER began|moved|stationary|ended|canceled X Y");
         phaseFrom(w[2], ok);
         check(ok, where, "touch phase must be began, moved, stationary, ended or canceled");
-        check(isNumber(w[3], point) && isNumber(w[4], point), where, "touch wants X Y in pixels");
+        check(isPixel(w[3]) && isPixel(w[4]), where, "touch wants X Y in pixels (within a million)");
     } else if (act == "key") {
-        check(w.size() == 3 && isInt(w[1]) && (w[2] == "down" || w[2] == "up"), where, "key wants CODE down|up");
+        check(w.size() == 3 && parseWhole(w[1], 0, kIntMax) && (w[2] == "down" || w[2] == "up"), where, "key wants CODE down|up");
     } else if (act == "pad") {
         validatePad(w, where);
     } else if (act == "release") {
@@ -111,6 +118,8 @@ void validate(const ScriptAction& a, const std::string& where) {
 } // namespace
 
 Script Script::load(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw std::invalid_argument("the script " + file + " is not a file");
     std::ifstream in(file);
     if (!in) throw std::invalid_argument("cannot read the script " + file);
     std::stringstream ss;
@@ -132,10 +141,10 @@ Script Script::parse(const std::string& text, const std::string& file) {
         for (std::string x; words >> x;) w.push_back(x);
         if (w.empty()) continue;
         const std::string where = file + ":" + std::to_string(number);
-        bool point = false;
-        check(isNumber(w[0], point) && std::stod(w[0]) >= 0, where, "a line starts with its time in seconds");
+        const auto time = parseDecimal(w[0], 0.0, kMaxTime);
+        check(time.has_value(), where, "a line starts with its time in seconds, from 0 to 86400");
         check(w.size() >= 2, where, "a time wants an action after it");
-        ScriptAction a{std::stod(w[0]), number, {w.begin() + 1, w.end()}};
+        ScriptAction a{*time, number, {w.begin() + 1, w.end()}};
         validate(a, where);
         s.actions_.push_back(std::move(a));
     }
@@ -180,25 +189,23 @@ void Script::run(const ScriptAction& a, engine::Engine& engine) {
         std::string error;
         if (!game::setConstantsField(w[1].substr(10), w[2], error)) warn(error);
     } else if (act == "pref") {
-        bool point = false;
-        isNumber(w[2], point);
-        if (point)
-            engine.settings().setFloat(w[1], std::stof(w[2]));
+        if (looksWhole(w[2]))
+            engine.settings().setInt(w[1], whole(w[2]));
         else
-            engine.settings().setInt(w[1], std::stoi(w[2]));
+            engine.settings().setFloat(w[1], static_cast<float>(*parseDecimal(w[2], -kFloatMax, kFloatMax)));
     } else if (act == "quit") {
         quit_ = true;
     } else if (act == "pointer") {
-        const engine::Vec2 p(std::stof(w[2]), std::stof(w[3]));
+        const engine::Vec2 p(pixel(w[2]), pixel(w[3]));
         if (w[1] == "move")
             engine.input().pointerMove(p);
         else
             engine.input().pointerButton(0, w[1] == "down", p);
     } else if (act == "touch") {
         bool ok = false;
-        engine.input().touchEvent(std::stoi(w[1]), phaseFrom(w[2], ok), engine::Vec2(std::stof(w[3]), std::stof(w[4])));
+        engine.input().touchEvent(whole(w[1]), phaseFrom(w[2], ok), engine::Vec2(pixel(w[3]), pixel(w[4])));
     } else if (act == "key") {
-        engine.input().keyEvent(std::stoi(w[1]), w[2] == "down");
+        engine.input().keyEvent(whole(w[1]), w[2] == "down");
     } else if (act == "pad") {
         engine::GamepadButton b;
         engine::GamepadAxis axis;
@@ -207,7 +214,7 @@ void Script::run(const ScriptAction& a, engine::Engine& engine) {
         else if (w[1] == "button" && game::gamepadButtonFromName(w[2], b))
             engine.input().gamepadButton(b, w[3] == "down");
         else if (w[1] == "axis" && game::gamepadAxisFromName(w[2], axis))
-            engine.input().gamepadAxis(axis, std::stof(w[3]));
+            engine.input().gamepadAxis(axis, static_cast<float>(*parseDecimal(w[3], -kMaxAxis, kMaxAxis)));
     } else if (act == "release") {
         engine.input().releaseAll();
     }

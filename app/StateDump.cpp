@@ -17,8 +17,10 @@ nlohmann::json stateDump(engine::Engine& engine) {
     d["timeScale"] = engine.time().timeScale;
     d["constants"] = game::constantsToJson();
     nlohmann::json settings = nlohmann::json::object();
-    for (const auto& [key, value] : engine.settings().all())
-        std::visit([&](auto v) { settings[key] = v; }, value);
+    for (const auto& entry : engine.settings().all()) {
+        const std::string& key = entry.first; // a named reference: lambdas may capture it
+        std::visit([&](auto v) { settings[key] = v; }, entry.second);
+    }
     d["settings"] = settings;
     d["player"] = nullptr;
     nlohmann::json roots = nlohmann::json::array();

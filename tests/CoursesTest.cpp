@@ -188,7 +188,24 @@ TEST_P(AllCourses, LoadWithWhatTheCourseLogicLooksFor) {
     std::vector<BoxCollider*> tiles;
     ground->object().getComponentsInChildren(tiles);
     EXPECT_FALSE(tiles.empty());
-    for (BoxCollider* t : tiles) EXPECT_LE(std::max(t->size().x, t->size().z), 100.0f) << t->object().name();
+    for (BoxCollider* t : tiles) EXPECT_LE(std::max(t->size().x, t->size().z), 105.0f) << t->object().name();
+
+    // No seams: each tile's box reaches under the next one's, and is deep enough that a bike
+    // pressed into it is pushed back up, not out of its bottom. Two boxes that only touch let
+    // a tumbling bike through the line between them.
+    for (BoxCollider* t : tiles) {
+        const Vec3 at = t->object().transform().position();
+        EXPECT_NEAR(at.y + t->center().y + t->size().y / 2, 0.0f, 1e-4f) << t->object().name() << ": top at y = 0";
+        EXPECT_GE(t->size().y, 2.0f) << t->object().name();
+        for (BoxCollider* n : tiles) {
+            const Vec3 d = n->object().transform().position() - at;
+            const bool beside = (std::fabs(d.x) > 1 && std::fabs(d.z) < 1) || (std::fabs(d.z) > 1 && std::fabs(d.x) < 1);
+            if (!beside || std::max(std::fabs(d.x), std::fabs(d.z)) > 101) continue;
+            const float reach = std::fabs(d.x) > 1 ? (t->size().x + n->size().x) / 2 - std::fabs(d.x)
+                                                   : (t->size().z + n->size().z) / 2 - std::fabs(d.z);
+            EXPECT_GE(reach, 2.0f) << t->object().name() << " and " << n->object().name() << " overlap by " << reach << " m";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AllCourses, ::testing::Range(1, 16), levelName);

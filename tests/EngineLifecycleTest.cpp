@@ -1,6 +1,7 @@
 // The frame's order and the behaviour lifecycle: what runs when, and in which order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class Recorder : public Behaviour {
 public:
     std::string id = "R";
     bool spawnInAwake = false;
+    int spawnInStart = 0; // makes a child that makes its own, this many deep
     bool destroySelfInUpdate = false;
     void awake() override {
         g_calls.push_back(id + ".awake");
@@ -28,7 +30,15 @@ public:
     }
     void onEnable() override { g_calls.push_back(id + ".enable"); }
     void onDisable() override { g_calls.push_back(id + ".disable"); }
-    void start() override { g_calls.push_back(id + ".start"); }
+    void start() override {
+        g_calls.push_back(id + ".start");
+        if (spawnInStart > 0) {
+            Object& o = scene().createObject("spawned");
+            auto& child = o.addComponent<Recorder>();
+            child.id = id + "+";
+            child.spawnInStart = spawnInStart - 1;
+        }
+    }
     void update() override {
         g_calls.push_back(id + ".update");
         if (destroySelfInUpdate) scene().destroy(object());
@@ -101,6 +111,28 @@ TEST_F(Lifecycle, ObjectsMadeDuringAnAwakeStartInTheSamePass) {
     ASSERT_NE(startC, g_calls.end());
     EXPECT_LT(startP, firstUpdate);
     EXPECT_LT(startC, firstUpdate);
+}
+
+// The start pass goes round again for objects made while starting, however deep the chain.
+TEST_F(Lifecycle, ObjectsMadeWhileStartingStartInTheSamePass) {
+    for (int depth : {1, 2, 4}) {
+        SCOPED_TRACE(depth);
+        g_calls.clear();
+        engine.openEmptyScene();
+        auto& r = engine.scene().createObject("parent").addComponent<Recorder>();
+        r.id = "S";
+        r.spawnInStart = depth;
+        engine.frame(0.01f);
+        const auto firstUpdate = std::find(g_calls.begin(), g_calls.end(), "S.update");
+        ASSERT_NE(firstUpdate, g_calls.end());
+        std::string id = "S";
+        for (int d = 0; d <= depth; ++d, id += "+") {
+            const auto started = std::find(g_calls.begin(), g_calls.end(), id + ".start");
+            ASSERT_NE(started, g_calls.end()) << id << " never started";
+            EXPECT_LT(started, firstUpdate) << id << " started after the frame's updates";
+            EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), id + ".start"), 1) << id;
+        }
+    }
 }
 
 TEST_F(Lifecycle, InactiveObjectsWakeOnFirstActivationOnly) {

@@ -96,8 +96,15 @@ TEST_P(TimingUnderScale, RealTimeWaitsIgnoreTheScale) {
     EXPECT_NEAR(timed->firedAt, 0.5, 1.5 / 60);
 }
 
+std::string scaleName(const ::testing::TestParamInfo<ScaleCase>& info) {
+    if (info.param.scale == 1.0f) return "Riding";
+    if (info.param.scale == 0.0f) return "Stopped";
+    return "SlowMotion";
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, TimingUnderScale,
-                         ::testing::Values(ScaleCase{1.0f, 1.0}, ScaleCase{0.3f, 1.0 / 0.3}, ScaleCase{0.0f, -1}));
+                         ::testing::Values(ScaleCase{1.0f, 1.0}, ScaleCase{0.3f, 1.0 / 0.3}, ScaleCase{0.0f, -1}),
+                         scaleName);
 
 TEST_F(Timing, NextFrameResumesOncePerFrame) {
     engine.frame(1 / 60.0f);

@@ -326,3 +326,32 @@ TEST_F(Garage, DraggingTurnsTheShownBikeThreeDegreesPerUnitOfPointerAxis) {
     EXPECT_NEAR(shown.localEulerAngles().y, 345.0f, 1e-3f);
     EXPECT_NEAR(engine.scene().find("Stand/Bikes")->transform().child(0)->localEulerAngles().y, 0.0f, 1e-6f);
 }
+
+// A purchase changes the bike or upgrade and the coins together: one save each, so that no
+// moment of the file has the one without the other. From a save that has been in the garage.
+TEST_F(Garage, EachPurchaseIsOneSaveOfAllItsKeys) {
+    engine.setSettings(SettingsStore::open(dir.path() / "data"));
+    open(2000);
+    struct Case {
+        const char* name;
+        void (*buy)(CarSelection&);
+        const char* key;
+        int coinsLeft;
+    };
+    const Case cases[] = {
+        {"bike 2", [](CarSelection& g) { g.Buy(); }, "unlockcar2", 1100},
+        {"speed upgrade", [](CarSelection& g) { g.SpeedUpgradation(); }, "speedbike2", 1000},
+        {"brake upgrade", [](CarSelection& g) { g.BrakeUpgradation(); }, "brakebike2", 900},
+    };
+    show(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = store().commits();
+        c.buy(*garage);
+        EXPECT_EQ(store().commits(), before + 1);
+        EXPECT_TRUE(store().saved());
+        auto file = SettingsStore::open(dir.path() / "data");
+        EXPECT_EQ(file->getInt("score"), c.coinsLeft);
+        EXPECT_TRUE(file->hasKey(c.key));
+    }
+}

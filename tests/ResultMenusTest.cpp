@@ -250,3 +250,18 @@ TEST_F(Menus, ThePausePanelMutesAndEveryWayOutRestoresTheStoredVolumes) {
         EXPECT_EQ(hud->activeSelf(), std::string(c.op) == "Resume");
     }
 }
+
+TEST_F(Menus, TheClearsRewardAndUnlockAreOneSave) {
+    testing_support::TempDir dir;
+    engine.setSettings(SettingsStore::open(dir.path()));
+    settings().setInt("score", 1000);
+    settings().setInt("Mode", 2);
+    settings().setInt("unlocklevels1", 3);
+    const int before = settings().commits();
+    engine.time().timeScale = 0.0f;
+    ASSERT_NE(open("LevelClearMenu"), nullptr);
+    EXPECT_EQ(settings().commits(), before + 1);
+    auto file = SettingsStore::open(dir.path());
+    EXPECT_EQ(file->getInt("score"), 1300);
+    EXPECT_EQ(file->getInt("unlocklevels1"), 4);
+}

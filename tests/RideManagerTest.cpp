@@ -94,6 +94,25 @@ TEST_F(RideManager, StartResetsTheRideAndInstallsTheFullTimes) {
     EXPECT_EQ(timerText(), "01:07");
 }
 
+// Each control and ride flag that a ride's start clears, left set alone by the ride before.
+TEST_F(RideManager, StartClearsEachFlagTheLastRideLeftSet) {
+    struct Flag {
+        const char* name;
+        bool* field;
+    };
+    const Flag flags[] = {{"accel", &Constants::accel},           {"brake", &Constants::brake},
+                          {"steerleft", &Constants::steerleft},   {"steerright", &Constants::steerright},
+                          {"wheeling", &Constants::wheeling},     {"hurdle", &Constants::hurdle},
+                          {"treefall", &Constants::treefall},     {"respawntriggered", &Constants::respawntriggered}};
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.name);
+        *f.field = true;
+        ride(3);
+        frames(1);
+        EXPECT_FALSE(*f.field);
+    }
+}
+
 struct SwitchCase {
     int music, sound;
     float musicVolume, listenerVolume;
@@ -115,10 +134,15 @@ TEST_P(RideManagerSwitches, MusicAndSoundFollowTheStoredSwitches) {
     EXPECT_FLOAT_EQ(engine.audio().listenerVolume(), c.listenerVolume);
 }
 
+std::string switchName(const ::testing::TestParamInfo<SwitchCase>& info) {
+    return "Music" + std::to_string(info.param.music) + "Sound" + std::to_string(info.param.sound);
+}
+
 INSTANTIATE_TEST_SUITE_P(Values, RideManagerSwitches, ::testing::Values(
     SwitchCase{0, 0, 1.0f, 1.0f, {"volume1", "audio0"}},
     SwitchCase{1, 1, 0.0f, 0.0f, {"volume0", "audio1"}},
-    SwitchCase{2, 7, 0.4f, 0.5f, {}}));
+    SwitchCase{2, 7, 0.4f, 0.5f, {}}),
+    switchName);
 
 TEST_F(RideManager, ModeOneHidesTheMapOtherModesLeaveIt) {
     for (int mode : {0, 1, 2}) {

@@ -1,6 +1,8 @@
 // The pedalrush executable, run headless as the tests and tuning runs use it.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "TestSupport.h"
 
 using testing_support::runGame;
@@ -103,7 +105,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefuses, ::testing::Values(
     Refusal{{"--headless", "--seconds", "soon"}, "", "--seconds"},
     Refusal{{"--headless"}, "0 call\n", ":1: call wants"},
     Refusal{{"--headless"}, "# fine\n1 jump high\n", ":2: unknown action"},
-    Refusal{{"--headless", "--content", "/nonexistent/folder"}, "", "no folder /nonexistent/folder"}));
+    Refusal{{"--headless", "--content", "/nonexistent/folder"}, "", "no folder /nonexistent/folder"},
+    // Numbers that are not whole, finite and in range never run (nor hang, nor abort).
+    Refusal{{"--headless", "--fps", "nan"}, "", "--fps"},
+    Refusal{{"--headless", "--fps", "inf"}, "", "--fps"},
+    Refusal{{"--headless", "--seconds", "nan"}, "", "--seconds"},
+    Refusal{{"--headless", "--seconds", "inf"}, "", "--seconds"},
+    Refusal{{"--headless", "--seconds", "1e308"}, "", "--seconds"},
+    Refusal{{"--headless", "--seconds", "0x10"}, "", "--seconds"},
+    Refusal{{"--headless", "--level", "99999999999"}, "", "--level"},
+    Refusal{{"--headless"}, "1e400 quit\n", ":1: a line starts with its time"},
+    Refusal{{"--headless"}, "nan quit\n", ":1: a line starts with its time"},
+    Refusal{{"--headless"}, "0 pref k 99999999999\n", ":1: pref wants"},
+    Refusal{{"--headless"}, "0 pref k nan\n", ":1: pref wants"},
+    Refusal{{"--headless"}, "0 pref k 0x1F\n", ":1: pref wants"},
+    Refusal{{"--headless"}, "0 pref k 1e40\n", ":1: pref wants"},
+    Refusal{{"--headless"}, "\n0 key 99999999999 down\n", ":2: key wants"},
+    Refusal{{"--headless"}, "0 pointer down 1e40 1\n", ":1: pointer wants"},
+    Refusal{{"--headless"}, "0 touch 99999999999 began 1 1\n", ":1: touch wants"},
+    Refusal{{"--headless"}, "0 call * UIManager.btnsound 1e40\n", ":1: call's number"},
+    Refusal{{"--headless"}, "0 call * UIManager.btnsound 99999999999\n", ":1: call's number"}),
+    [](const testing::TestParamInfo<Refusal>& info) {
+        // A readable name from what is refused: the options, else the script's first action.
+        std::string n;
+        for (const std::string& a : info.param.args)
+            if (a != "--headless") n += a + "_";
+        if (!info.param.script.empty()) n += "script_" + info.param.script;
+        std::string out;
+        for (char c : n) out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        while (out.find("__") != std::string::npos) out.replace(out.find("__"), 2, "_");
+        while (!out.empty() && out.back() == '_') out.pop_back();
+        while (!out.empty() && out.front() == '_') out.erase(0, 1);
+        return out + "_" + std::to_string(info.index);
+    });
+
+TEST(Runner, AScriptThatIsAFolderIsRefused) {
+    TempDir data;
+    auto r = runGame({"--headless", "--script", data.path().string(), "--data-dir", data.path().string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("is not a file"), std::string::npos) << r.err;
+}
+
+TEST(Runner, PrefStoresWholeNumbersAsIntegersAndDecimalsAsFloats) {
+    TempDir data;
+    auto r = runGame({"--headless", "--seconds", "0.1", "--dump-state", "--data-dir", data.path().string()},
+                     "0 pref score 2147483647\n0 pref big 1e5\n0 pref brakebike0 0.4\n0 pref neg -12\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.dump["settings"]["score"], 2147483647);
+    EXPECT_FLOAT_EQ(r.dump["settings"]["big"].get<float>(), 1e5f);
+    EXPECT_FLOAT_EQ(r.dump["settings"]["brakebike0"].get<float>(), 0.4f);
+    EXPECT_EQ(r.dump["settings"]["neg"], -12);
+}
 
 // Checking the content builds every scene and template first: a broken level is refused
 // with its file and JSON path before anything runs, even when the ride is on another level.

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TemplateLoader.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -19,12 +20,13 @@ public:
     Handle<Text> label;
     std::vector<Handle<Object>> list;
     float speed = 0;
+    int count = 0;
     int awakeSawTarget = -1;
     void awake() override { awakeSawTarget = target ? 1 : 0; }
 };
 
 ENGINE_REGISTER(Linker, "TemplateTestLinker") {
-    t.field("target", &Linker::target).field("label", &Linker::label).field("list", &Linker::list).field("speed", &Linker::speed);
+    t.field("target", &Linker::target).field("label", &Linker::label).field("list", &Linker::list).field("speed", &Linker::speed).field("count", &Linker::count);
 }
 
 class Templates : public ::testing::Test {
@@ -104,9 +106,18 @@ TEST_F(Templates, OverlaysReplaceFilesOfTheSamePathLaterOnesWinning) {
 
 struct BrokenCase {
     const char* what;
-    const char* json;
+    std::string json;
     const char* jsonPath;
 };
+
+// Objects nested `depth` deep through "children".
+std::string nested(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += R"({"children": [)";
+    s += "{}";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
 
 class BrokenTemplates : public Templates, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -127,7 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenTemplates, ::testing::Values(
     BrokenCase{"unknown type", R"({"components": [{"type": "Teleporter"}]})", "/components/0/type"},
     BrokenCase{"bad reference", R"({"components": [{"type": "TemplateTestLinker", "target": {"ref": "Nowhere"}}]})", "/components/0/target"},
     BrokenCase{"position", R"({"position": [1, 2]})", "/position"},
-    BrokenCase{"missing nested template", R"({"children": [{"template": "Nope"}]})", "/children/0/template"}),
+    BrokenCase{"missing nested template", R"({"children": [{"template": "Nope"}]})", "/children/0/template"},
+    BrokenCase{"number beyond a double", R"({"position": [1e400, 0, 0]})", "not valid JSON"},
+    BrokenCase{"number beyond a float", R"({"position": [0, -1e39, 0]})", "/position/1"},
+    BrokenCase{"whole number beyond an int", R"({"components": [{"type": "TemplateTestLinker", "count": 99999999999}]})", "/components/0/count"},
+    BrokenCase{"float field given a huge number", R"({"components": [{"type": "TemplateTestLinker", "speed": 1e300}]})", "/components/0/speed"},
+    BrokenCase{"nesting too deep", nested(300), "nested deeper than 256"},
+    BrokenCase{"nesting far too deep", nested(20000), "nested deeper than 256"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& c : n) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -142,4 +159,42 @@ TEST_F(Templates, ValidationFindsABrokenFileAmongGoodOnes) {
     const std::string err = engine.validateContent();
     EXPECT_NE(err.find("Broken.json"), std::string::npos) << err;
     EXPECT_NE(err.find("/active"), std::string::npos) << err;
+}
+
+TEST_F(Templates, NestingUpToTheLimitIsBuilt) {
+    std::string s;
+    for (int i = 1; i < engine::TemplateLoader::kMaxDepth; ++i) s += R"({"children": [)";
+    s += "{}";
+    for (int i = 1; i < engine::TemplateLoader::kMaxDepth; ++i) s += "]}";
+    dir.write("Resources/Deep.json", s);
+    ASSERT_NE(engine.instantiate("Deep"), nullptr) << (engine.contentErrors().empty() ? "" : engine.contentErrors().front());
+    EXPECT_EQ(engine.scene().objects().size(), static_cast<size_t>(engine::TemplateLoader::kMaxDepth));
+}
+
+// Content paths never leave a content folder, whichever way they are written.
+TEST_F(Templates, PathsThatLeaveTheContentFolderAreRefused) {
+    TempDir outside;
+    outside.write("secret.json", R"({"name": "secret"})");
+    dir.write("Resources/Good.json", R"({"name": "good"})");
+    std::filesystem::create_directories(dir.path() / "Resources/links");
+    std::filesystem::create_symlink(outside.path() / "secret.json", dir.path() / "Resources/links/Out.json");
+    std::filesystem::create_symlink(outside.path(), dir.path() / "Resources/Away");
+    ASSERT_TRUE(engine.content().exists("Resources/Good.json"));
+    const std::string escapes = (outside.path() / "secret.json").string();
+    for (const std::string& path : {std::string("../") + outside.path().filename().string() + "/secret.json",
+                                    std::string("Resources/../../") + outside.path().filename().string() + "/secret.json",
+                                    escapes, std::string("Resources//Good.json"), std::string("./Resources/Good.json"),
+                                    std::string("Resources/./Good.json"), std::string("Resources\\Good.json"),
+                                    std::string("Resources/links/Out.json"), std::string("Resources/Away/secret.json"),
+                                    std::string("Resources/Good.json/"), std::string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(engine.content().resolve(path).has_value());
+        EXPECT_EQ(engine.content().json(path), nullptr);
+    }
+    // And as templates the game asks for.
+    for (const char* name : {"../Good", "links/Out", "Away/secret", "/Good"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(engine.instantiate(name), nullptr);
+    }
+    EXPECT_TRUE(engine.scene().objects().empty());
 }

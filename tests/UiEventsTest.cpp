@@ -131,6 +131,30 @@ TEST_F(UiEvents, ReleasingElsewhereSendsTheUpToThePressedElementButNoClick) {
     EXPECT_EQ(UiProbe::calls, (Calls{"Cover.Down", "Cover.Up"}));
 }
 
+// A press on one element released over another clicks neither: the pressed one hears its up,
+// the one under the release hears nothing.
+TEST_F(UiEvents, APressReleasedOverAnotherElementClicksNothing) {
+    struct Case {
+        const char* what;
+        Vec2 press, release;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"cover, released over the pad", {280, 150}, {150, 150}, {"Cover.Down", "Cover.Up"}},
+        {"cover, released over the button", {280, 150}, {150, 450}, {"Cover.Down", "Cover.Up"}},
+        {"button, released over the cover", {150, 450}, {280, 150}, {}},
+        {"button, released over another canvas", {150, 450}, {750, 550}, {}},
+        {"button, released over itself", {150, 450}, {152, 451}, {"Knob.Number7", "Knob.Sayhi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiProbe::calls.clear();
+        press(c.press);
+        release(c.release);
+        EXPECT_EQ(UiProbe::calls, c.calls);
+    }
+}
+
 TEST_F(UiEvents, ADragBeginsPastTheThresholdAndFollowsEveryMove) {
     press({150, 150});
     moveTo({155, 150}); // 5 px: still a press

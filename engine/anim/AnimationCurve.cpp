@@ -41,7 +41,7 @@ void FieldCodec<AnimationCurve>::read(const Json& j, AnimationCurve& v, BuildCon
             ctx.fail(at, "expected [time, value] or [time, value, inTangent, outTangent]");
         float f[4] = {0, 0, 0, 0};
         for (size_t n = 0; n < k.size(); ++n) {
-            if (!k[n].is_number()) ctx.fail(at + "/" + std::to_string(n), "expected a number");
+            if (!isFloatNumber(k[n])) ctx.fail(at + "/" + std::to_string(n), "expected a number within a float's range");
             f[n] = k[n].get<float>();
         }
         keys.push_back({f[0], f[1], f[2], f[3]});

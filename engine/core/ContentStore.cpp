@@ -89,7 +89,8 @@ std::shared_ptr<const nlohmann::json> ContentStore::json(std::string_view relPat
     std::shared_ptr<const nlohmann::json> parsed;
     try {
         parsed = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Bad syntax, and numbers beyond what a double holds (1e400).
         throw ContentError(file->string(), "", std::string("not valid JSON (") + e.what() + ")");
     }
     cache_.emplace(std::string(relPath), parsed);

@@ -10,6 +10,7 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/Handle.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -46,6 +47,9 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const Json& j, T& v, BuildContext& ctx, const std::string& p) {
         if (!j.is_number_integer()) ctx.fail(p, "expected a whole number");
+        if (!isWholeNumberOf<T>(j))
+            ctx.fail(p, "expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                            std::to_string(std::numeric_limits<T>::max()));
         v = j.get<T>();
     }
 };
@@ -54,6 +58,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(const Json& j, T& v, BuildContext& ctx, const std::string& p) {
         if (!j.is_number()) ctx.fail(p, "expected a number");
+        if (!isFloatNumber(j)) ctx.fail(p, "expected a number within a float's range");
         v = j.get<T>();
     }
 };
@@ -71,6 +76,7 @@ inline void readFloats(const Json& j, float* out, BuildContext& ctx, const std::
     if (!j.is_array() || j.size() != N) ctx.fail(p, "expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) ctx.fail(p + "/" + std::to_string(i), "expected a number");
+        if (!isFloatNumber(j[i])) ctx.fail(p + "/" + std::to_string(i), "expected a number within a float's range");
         out[i] = j[i].get<float>();
     }
 }

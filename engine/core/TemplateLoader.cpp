@@ -86,6 +86,10 @@ public:
     }
 
     Object& buildNode(const Json& node, Transform* parent, FileFrame& frame, const std::string& path) {
+        // Every object built inside this one, across nested templates too, is one level deeper.
+        const DepthGuard guard(depth_);
+        if (depth_ > TemplateLoader::kMaxDepth)
+            frame.fail(path, "objects nested deeper than " + std::to_string(TemplateLoader::kMaxDepth) + " levels");
         if (!node.is_object()) frame.fail(path, "expected an object {\"name\": ..., \"components\": [...]}");
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!isObjectKey(it.key())) frame.fail(path + "/" + it.key(), "unknown key; expected one of name, tag, active, position, rotation, scale, components, children, template");
@@ -120,6 +124,12 @@ public:
     }
 
 private:
+    struct DepthGuard {
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+        int& depth;
+    };
+
     void applyObjectFields(Object& obj, const Json& node, FileFrame& frame, const std::string& path) {
         if (node.contains("name") && node.contains("template")) {
             if (!node["name"].is_string()) frame.fail(path + "/name", "expected a text");
@@ -142,8 +152,10 @@ private:
         }
         if (node.contains("scale")) {
             Vec3 s;
-            if (node["scale"].is_number())
+            if (node["scale"].is_number()) {
+                if (!isFloatNumber(node["scale"])) frame.fail(path + "/scale", "expected a number within a float's range");
                 s = Vec3(node["scale"].get<float>());
+            }
             else
                 FieldCodec<Vec3>::read(node["scale"], s, frame, path + "/scale");
             t.setLocalScale(s);
@@ -199,6 +211,7 @@ private:
     Engine& engine_;
     Scene& scene_;
     std::vector<std::string>& stack_;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -19,6 +19,9 @@ class TemplateLoader {
 public:
     explicit TemplateLoader(Engine& engine) : engine_(engine) {}
 
+    // Objects inside objects (children and nested templates) go this deep at most.
+    static constexpr int kMaxDepth = 256;
+
     // nullptr when no file carries the template; the new root's name gets "(Clone)".
     Object* instantiate(Scene& scene, std::string_view templatePath, Transform* parent = nullptr);
     // Builds every root of a scene file into `scene`.

@@ -1,6 +1,7 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Component.h"
 
@@ -67,7 +68,11 @@ OpArg convertArg(const OpArg& in, ArgKind to) {
         return std::monostate{};
     case ArgKind::Int:
         if (auto* i = std::get_if<int>(&in)) return *i;
-        if (auto* f = std::get_if<float>(&in)) return static_cast<int>(*f);
+        if (auto* f = std::get_if<float>(&in)) {
+            // Only what an int holds: no NaN, nothing beyond 2^31.
+            if (!(std::fabs(*f) < 2147483520.0f)) return 0;
+            return static_cast<int>(*f);
+        }
         if (auto* s = std::get_if<std::string>(&in)) {
             int v = 0;
             std::from_chars(s->data(), s->data() + s->size(), v);
@@ -78,7 +83,9 @@ OpArg convertArg(const OpArg& in, ArgKind to) {
         if (auto* f = std::get_if<float>(&in)) return *f;
         if (auto* i = std::get_if<int>(&in)) return static_cast<float>(*i);
         if (auto* s = std::get_if<std::string>(&in)) {
-            try { return std::stof(*s); } catch (...) { return 0.0f; }
+            float v = 0.0f;
+            try { v = std::stof(*s); } catch (...) { return 0.0f; }
+            return std::isfinite(v) ? v : 0.0f;
         }
         return 0.0f;
     case ArgKind::Text:

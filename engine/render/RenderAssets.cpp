@@ -2,6 +2,7 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentStore.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/render/MeshFile.h"
 #include "engine/render/Primitives.h"
 
@@ -18,7 +19,7 @@ std::string materialFile(std::string_view path) {
 bool readColor(const nlohmann::json& j, Vec4& out) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
     for (const auto& c : j)
-        if (!c.is_number()) return false;
+        if (!isFloatNumber(c)) return false;
     out = Vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
     return true;
 }
@@ -97,14 +98,14 @@ std::shared_ptr<Material> RenderAssets::material(std::string_view path, std::str
             m->mainTexture = texture(v.get<std::string>(), texError);
             if (!m->mainTexture) return fail(key, texError);
         } else if (key == "textureScale") {
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            if (!v.is_array() || v.size() != 2 || !isFloatNumber(v[0]) || !isFloatNumber(v[1]))
                 return fail(key, "expected two numbers [u, v]");
             m->textureScale = Vec2(v[0].get<float>(), v[1].get<float>());
         } else if (key == "unlit") {
             if (!v.is_boolean()) return fail(key, "expected true or false");
             m->unlit = v.get<bool>();
         } else if (key == "glossiness") {
-            if (!v.is_number()) return fail(key, "expected a number from 0 to 1");
+            if (!isFloatNumber(v)) return fail(key, "expected a number from 0 to 1");
             m->glossiness = v.get<float>();
         } else {
             return fail(key, "unknown key; expected one of color, mainTexture, textureScale, unlit, glossiness");

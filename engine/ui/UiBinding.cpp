@@ -29,10 +29,10 @@ OpArg readArg(const Json& j, const OpInfo& op, BuildContext& ctx, const std::str
     const Json& a = j["arg"];
     switch (op.arg) {
     case ArgKind::Int:
-        if (!a.is_number_integer()) ctx.fail(p + "/arg", "expected a whole number");
+        if (!isWholeNumberOf<int>(a)) ctx.fail(p + "/arg", "expected a whole number that fits an int");
         return a.get<int>();
     case ArgKind::Float:
-        if (!a.is_number()) ctx.fail(p + "/arg", "expected a number");
+        if (!isFloatNumber(a)) ctx.fail(p + "/arg", "expected a number within a float's range");
         return a.get<float>();
     default:
         if (!a.is_string()) ctx.fail(p + "/arg", "expected a text");

@@ -151,6 +151,7 @@ void CarSelection::start() {
     applySavedLooks();
 
     auto& store = engine().settings();
+    engine::SettingsStore::Batch seeding(store);
     for (int i = 0; i < 3; ++i) {
         if (const float* v = entry(speedstartingvalue, i); v && store.getFloat(keys::speedbike(i)) == 0.0f)
             store.setFloat(keys::speedbike(i), *v);
@@ -209,6 +210,8 @@ void CarSelection::Buy() {
     auto& store = engine().settings();
     // A bike without a price in the table is not for sale.
     if (entry(carsprice, i) && store.getInt(keys::score) >= price(i)) {
+        // The bike and its price are saved together: never one without the other.
+        engine::SettingsStore::Batch purchase(store);
         store.setInt(keys::unlockcar(i), i);
         store.setInt(keys::score, store.getInt(keys::score) - price(i));
         showBalance(false);
@@ -225,6 +228,7 @@ void CarSelection::upgrade(engine::Slider* slider, const std::vector<float>& lim
     const float* cap = entry(limit, i);
     if (!slider || !cap || !(slider->value() < *cap)) return;
     slider->setValue(slider->value() + upgradeStep);
+    engine::SettingsStore::Batch purchase(store);
     store.setFloat(key, slider->value());
     store.setInt(keys::score, store.getInt(keys::score) - upgradePrice);
     showBalance(false);

@@ -46,14 +46,18 @@ int LevelClearMenu::raisedUnlock(int counter, int level) {
 void LevelClearMenu::start() {
     engine().scheduler().start(*this, Reward());
     auto& settings = engine().settings();
-    // Paid here, once, whatever the player presses next: the count-up is only for show.
-    const int coins = settings.getInt(keys::score) + Constants::reward;
-    settings.setInt(keys::score, coins);
-    engine().log().write("playerpre" + std::to_string(coins));
-    const char* key = unlockKey(settings.getInt(keys::Mode));
-    const int counter = settings.getInt(key);
-    const int raised = raisedUnlock(counter, Constants::currentlevel);
-    if (raised != counter) settings.setInt(key, raised);
+    {
+        // The reward and the next level are saved together.
+        engine::SettingsStore::Batch clear(settings);
+        // Paid here, once, whatever the player presses next: the count-up is only for show.
+        const int coins = settings.getInt(keys::score) + Constants::reward;
+        settings.setInt(keys::score, coins);
+        engine().log().write("playerpre" + std::to_string(coins));
+        const char* key = unlockKey(settings.getInt(keys::Mode));
+        const int counter = settings.getInt(key);
+        const int raised = raisedUnlock(counter, Constants::currentlevel);
+        if (raised != counter) settings.setInt(key, raised);
+    }
     if (UIManager::Instance) UIManager::Instance->DisableHudmenu();
     engine().audio().setListenerVolume(0.0f);
     recordTime();

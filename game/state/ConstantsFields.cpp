@@ -1,6 +1,7 @@
 #include "game/state/ConstantsFields.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "game/state/Constants.h"
@@ -47,7 +48,7 @@ bool parseFloat(std::string_view s, float& out) {
     const std::string str(s);
     char* end = nullptr;
     out = std::strtof(str.c_str(), &end);
-    return !str.empty() && end == str.c_str() + str.size();
+    return !str.empty() && end == str.c_str() + str.size() && std::isfinite(out);
 }
 
 } // namespace

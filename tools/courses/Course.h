@@ -167,6 +167,8 @@ private:
 
     // ---- the ground under the course ----
 
+    static constexpr double kTileBox = 104, kTileDepth = 4;
+
     Node ground() {
         P lo, hi;
         line_.bounds(lo, hi);
@@ -180,7 +182,11 @@ private:
             for (int iz = z0; iz <= z1; ++iz) {
                 Node tile("Tile" + std::to_string(ix * 100) + "_" + std::to_string(iz * 100));
                 tile.at(ix * 100, 0, iz * 100);
-                tile.component(Json{{"type", "BoxCollider"}, {"size", vec3(100, 1, 100)}, {"center", vec3(0, -0.5, 0)}});
+                // Each tile's box reaches 2 m under its neighbours and 4 m down: a bike tumbling
+                // over the line between two tiles meets one flat top, never the boxes' sides
+                // (whose pushes sideways let it slip through the seam).
+                tile.component(Json{{"type", "BoxCollider"}, {"size", vec3(kTileBox, kTileDepth, kTileBox)},
+                                    {"center", vec3(0, -kTileDepth / 2, 0)}});
                 tile.child(part("Grass", "plane", design_.theme.grass, 0, 0, 0, 10, 1, 10, false));
                 g.child(tile);
                 ++tiles_;
@@ -393,15 +399,19 @@ private:
                     const double size = rng_.range(0.8, 1.35);
                     if (!spot(1.6 * size, kHalf + 2.5, 34, at, facing)) break;
                     const Tree kind = rng_.pick(t.trees);
-                    Rgb crown = shade(rng_.pick(kind == Tree::Bush ? bushColours() : t.crowns), rng_.range(0.9, 1.1));
+                    // One draw a statement: the courses must not depend on the compiler's order
+                    // of evaluating arguments (the shade was always drawn before the colour).
+                    const double tint = rng_.range(0.9, 1.1);
+                    Rgb crown = shade(rng_.pick(kind == Tree::Bush ? bushColours() : t.crowns), tint);
                     sc.child(tree("Tree" + std::to_string(trees++), kind, at, size, crown, t.trunk));
                     break;
                 }
                 case Scatter::Bushes: {
                     const double size = rng_.range(0.6, 1.1);
                     if (!spot(1.4 * size, kHalf + 1.0, 20, at, facing)) break;
-                    sc.child(tree("Bush" + std::to_string(other++), Tree::Bush, at, size,
-                                  shade(rng_.pick(bushColours()), rng_.range(0.8, 1.0)), t.trunk));
+                    const double tint = rng_.range(0.8, 1.0);
+                    const Rgb leaves = shade(rng_.pick(bushColours()), tint);
+                    sc.child(tree("Bush" + std::to_string(other++), Tree::Bush, at, size, leaves, t.trunk));
                     break;
                 }
                 case Scatter::Houses: {
@@ -411,10 +421,13 @@ private:
                                    {rng_.pick(t.walls), rng_.pick(t.roofs), t.flatRoofs && rng_.unit() < 0.7}));
                     break;
                 }
-                case Scatter::Barns:
+                case Scatter::Barns: {
                     if (!spot(8.2, 12, 34, at, facing)) break;
-                    sc.child(barn("Barn" + std::to_string(other++), at, facing, rng_.pick(t.walls), rng_.pick(t.roofs)));
+                    const auto roof = rng_.pick(t.roofs);
+                    const auto wall = rng_.pick(t.walls);
+                    sc.child(barn("Barn" + std::to_string(other++), at, facing, wall, roof));
                     break;
+                }
                 case Scatter::Silos:
                     if (!spot(2.2, 14, 34, at, facing)) break;
                     sc.child(silo("Silo" + std::to_string(other++), at, rng_.pick(t.walls)));
