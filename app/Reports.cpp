@@ -211,7 +211,9 @@ void installCrashReport(int argc, char** argv) {
     std::set_terminate(onTerminate);
 }
 
-void crashOnPurpose(const std::string& kind) {
+// Not instrumented by the undefined-behaviour sanitizer, which would stop the sanitised build at
+// the null store before it could fault as a player's build does.
+__attribute__((no_sanitize("undefined"))) void crashOnPurpose(const std::string& kind) {
     if (kind == "abort") std::abort();
     if (kind == "throw") throw std::runtime_error("a crash on purpose (--crash-test throw)");
     volatile int* nowhere = nullptr;

@@ -127,16 +127,18 @@ TEST_F(Props, WaterSplashesOnlyAboveFiveAndEachSplashGoesHalfASecondAfterItCame)
     ASSERT_TRUE(splash.water);
     EXPECT_NEAR(glm::length(splash.water->transform().position() - Vec3(1, 0.2f, 2)), 0.0f, 1e-5f);
     EXPECT_NE(splash.water->getComponent<ParticleBurst>(), nullptr);
-    Object* first = splash.water.get();
+    // Handles, as the splashes may leave the scene while the test still looks at them.
+    const engine::Handle<Object> first(splash.water.get());
     run(0.2);
     splash.onTriggerEnter(water);
-    Object* second = splash.water.get();
-    ASSERT_NE(first, second);
+    const engine::Handle<Object> second(splash.water.get());
+    ASSERT_NE(first.get(), second.get());
     run(0.25); // 0.45 s after the first
     EXPECT_EQ(alive("WaterSpray(Clone)"), 2);
     run(0.1); // 0.55 s after the first, 0.35 s after the second
-    EXPECT_TRUE(first->destroyed() || alive("WaterSpray(Clone)") == 1);
+    EXPECT_TRUE(!first || first->destroyed()) << "the first splash is gone";
     EXPECT_EQ(alive("WaterSpray(Clone)"), 1);
+    ASSERT_TRUE(second);
     EXPECT_FALSE(second->destroyed());
     run(0.2); // 0.55 s after the second
     EXPECT_EQ(alive("WaterSpray(Clone)"), 0);

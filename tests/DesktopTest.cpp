@@ -87,8 +87,18 @@ class CrashReport : public ::testing::TestWithParam<Crash> {};
 
 TEST_P(CrashReport, WritesAReadableTraceToTheStateFolderAndSaysWhere) {
     TempDir state, data;
+#ifdef PEDALRUSH_SANITIZE
+    // AddressSanitizer takes a segfault for itself; a player's build has no sanitizer, so let
+    // the game's own handler have it, as it would there.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanWas = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (asanWas.empty() ? std::string("handle_segv=0") : asanWas + ":handle_segv=0").c_str(), 1);
+#endif
     auto r = runWithState(state, {"--headless", "--scene", "1", "--seconds", "1", "--log", "-", "--data-dir",
                                   data.path().string(), "--crash-test", GetParam().kind});
+#ifdef PEDALRUSH_SANITIZE
+    if (asan) setenv("ASAN_OPTIONS", asanWas.c_str(), 1); else unsetenv("ASAN_OPTIONS");
+#endif
     EXPECT_NE(r.exitCode, 0);
     std::string file;
     const std::string report = onlyCrashReport(state.path() / "pedalrush", file);

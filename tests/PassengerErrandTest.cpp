@@ -102,6 +102,9 @@ TEST_F(Errand, ThePickUpHoldsTheBikeThreeAndAHalfSecondsAndTheFiguresBecomeThePa
     ASSERT_NE(texture1, look(course->person1.get())) << "the passengers look different before";
     ASSERT_EQ(engine.scene().findObjectOfType<MiniMapIcon>()->object().name(), "PickupIcon");
 
+    // The pick-up point leaves the scene with the pick-up: keep its heading.
+    const float pickupYaw = pickup->transform().eulerAngles().y;
+    const engine::Handle<Object> walkerHandle(walker1); // the figures leave once they are aboard
     pickUp();
     // The frame the circle filled: emptied in the same step, the bike held, the figures off.
     const double filledAt = engine.time().time;
@@ -119,7 +122,7 @@ TEST_F(Errand, ThePickUpHoldsTheBikeThreeAndAHalfSecondsAndTheFiguresBecomeThePa
     ASSERT_NE(thigh, nullptr);
     const Quat stride = thigh->localRotation();
     const Vec3 held = bike->transform().position();
-    EXPECT_NEAR(bike->transform().eulerAngles().y, pickup->transform().eulerAngles().y, 0.5f);
+    EXPECT_NEAR(bike->transform().eulerAngles().y, pickupYaw, 0.5f);
 
     // Pedalling does not move a held bike.
     Constants::accel = true;
@@ -131,7 +134,7 @@ TEST_F(Errand, ThePickUpHoldsTheBikeThreeAndAHalfSecondsAndTheFiguresBecomeThePa
     EXPECT_LT(glm::length(bike->transform().position() - held), 1e-3f);
     EXPECT_TRUE(course->person1->activeSelf());
     EXPECT_TRUE(course->person2->activeSelf());
-    EXPECT_TRUE(walker1->destroyed() || !engine.scene().findWithTag("pickup1"));
+    EXPECT_TRUE(!walkerHandle || walkerHandle->destroyed() || !engine.scene().findWithTag("pickup1"));
     seconds(0.2);
     EXPECT_FALSE(body->isKinematic()) << "free again after 3.5 s";
     EXPECT_FALSE(course->image->activeSelf());
@@ -158,12 +161,13 @@ TEST_F(Errand, TheClearMenuOpensThreeRealSecondsAfterTheDropOffEvenThroughAPause
     seconds(3.7);
     ASSERT_FALSE(body->isKinematic());
     placeIn(*dropZone);
+    const engine::Handle<Object> zone(dropZone); // the drop zone leaves the scene with the drop-off
     for (int i = 0; i < 1300 && !course->resultDecided(); ++i) engine.frame(1 / 60.0f);
     ASSERT_TRUE(course->resultDecided()) << "the drop zone's circle never filled";
     EXPECT_TRUE(body->isKinematic());
     EXPECT_TRUE(course->image->activeSelf());
     EXPECT_FALSE(course->circle->enabled()) << "the circle is no longer drawn";
-    EXPECT_TRUE(dropZone->destroyed() || !engine.scene().findWithTag("droppoint"));
+    EXPECT_TRUE(!zone || zone->destroyed() || !engine.scene().findWithTag("droppoint"));
     seconds(0.35);
     EXPECT_FALSE(course->image->activeSelf());
     EXPECT_EQ(course->person1->transform().parent(), nullptr) << "set down where they sat";
@@ -184,6 +188,7 @@ TEST_F(Errand, TheLevelClockCannotFailARideWhoseDropOffHasBegun) {
     pickUp();
     seconds(3.7);
     placeIn(*dropZone);
+    const engine::Handle<Object> zone(dropZone); // the drop zone leaves the scene with the drop-off
     for (int i = 0; i < 1300 && !course->resultDecided(); ++i) engine.frame(1 / 60.0f);
     ASSERT_TRUE(course->resultDecided());
     // The clock runs out during the drop-off's waits.
