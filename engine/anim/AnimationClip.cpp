@@ -57,17 +57,8 @@ Vec3 AnimationClip::sample(const std::vector<PositionKey>& keys, float t) {
 bool loadClip(ContentStore& content, std::string_view path, AnimationClip& out, std::string& error) {
     using Json = nlohmann::json;
     const std::string file = std::string(path) + ".json";
-    std::shared_ptr<const Json> doc;
-    try {
-        doc = content.json(file);
-    } catch (const ContentError& e) {
-        error = e.what();
-        return false;
-    }
-    if (!doc) {
-        error = "no animation clip \"" + file + "\" in the content";
-        return false;
-    }
+    const auto doc = content.json(file, error, "no animation clip \"" + file + "\" in the content");
+    if (!doc) return false;
     auto fail = [&](const std::string& key, const std::string& what) {
         error = file + ": /" + key + ": " + what;
         return false;

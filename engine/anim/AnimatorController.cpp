@@ -175,17 +175,8 @@ struct Reader {
 
 bool loadController(AnimationSystem& system, std::string_view path, AnimatorController& out, std::string& error) {
     const std::string file = std::string(path) + ".json";
-    std::shared_ptr<const Json> doc;
-    try {
-        doc = system.content().json(file);
-    } catch (const ContentError& e) {
-        error = e.what();
-        return false;
-    }
-    if (!doc) {
-        error = "no animator controller \"" + file + "\" in the content";
-        return false;
-    }
+    const auto doc = system.content().json(file, error, "no animator controller \"" + file + "\" in the content");
+    if (!doc) return false;
     AnimatorController c;
     c.path = std::string(path);
     Reader r{system, c, file, error};

@@ -80,6 +80,18 @@ std::optional<std::vector<unsigned char>> ContentStore::bytes(std::string_view r
     return data;
 }
 
+std::shared_ptr<const nlohmann::json> ContentStore::json(std::string_view relPath, std::string& problem,
+                                                       std::string_view ifMissing) {
+    try {
+        auto doc = json(relPath);
+        if (!doc) problem = std::string(ifMissing);
+        return doc;
+    } catch (const ContentError& e) {
+        problem = e.what();
+        return nullptr;
+    }
+}
+
 std::shared_ptr<const nlohmann::json> ContentStore::json(std::string_view relPath) {
     if (auto it = cache_.find(relPath); it != cache_.end()) return it->second;
     auto file = resolve(relPath);

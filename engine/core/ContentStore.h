@@ -24,6 +24,9 @@ public:
     bool exists(std::string_view relPath) const { return resolve(relPath).has_value(); }
     // Parsed and cached; throws ContentError on a file that is not JSON.
     std::shared_ptr<const nlohmann::json> json(std::string_view relPath);
+    // The same, for readers that report rather than throw: null with `problem` set to the
+    // ContentError's text for a broken file, or to `ifMissing` for a file that is not there.
+    std::shared_ptr<const nlohmann::json> json(std::string_view relPath, std::string& problem, std::string_view ifMissing);
     std::optional<std::vector<unsigned char>> bytes(std::string_view relPath) const;
     // Every relative path under `dir` with the extension, across all roots, sorted.
     std::vector<std::string> list(std::string_view dir, std::string_view extension) const;

@@ -39,17 +39,8 @@ struct Reader {
 
 bool loadMeshFile(ContentStore& content, std::string_view path, Mesh& out, std::string& error) {
     const std::string file = std::string(path) + ".json";
-    std::shared_ptr<const Json> doc;
-    try {
-        doc = content.json(file);
-    } catch (const ContentError& e) {
-        error = e.what();
-        return false;
-    }
-    if (!doc) {
-        error = "no mesh file \"" + file + "\" in the content";
-        return false;
-    }
+    const auto doc = content.json(file, error, "no mesh file \"" + file + "\" in the content");
+    if (!doc) return false;
     Reader r{file, error};
     if (!doc->is_object()) return r.fail("", "expected an object {\"positions\": [...], \"submeshes\": [...]}");
     static const char* const keys[] = {"positions", "normals", "uvs", "submeshes", "boneNames", "inverseBindPoses", "bones", "weights"};

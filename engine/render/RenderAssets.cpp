@@ -68,17 +68,8 @@ std::shared_ptr<const Mesh> RenderAssets::mesh(std::string_view name, std::strin
 std::shared_ptr<Material> RenderAssets::material(std::string_view path, std::string& error) {
     if (auto it = materials_.find(path); it != materials_.end()) return it->second;
     const std::string file = materialFile(path);
-    std::shared_ptr<const nlohmann::json> doc;
-    try {
-        doc = content_.json(file);
-    } catch (const ContentError& e) {
-        error = e.what();
-        return nullptr;
-    }
-    if (!doc) {
-        error = "no material file \"" + file + "\" in the content";
-        return nullptr;
-    }
+    const auto doc = content_.json(file, error, "no material file \"" + file + "\" in the content");
+    if (!doc) return nullptr;
     auto fail = [&](const std::string& key, const std::string& what) {
         error = file + ": /" + key + ": " + what;
         return nullptr;

@@ -18,17 +18,8 @@ bool isUserId(const std::string& s) {
 } // namespace
 
 std::optional<AdSettings> AdSettings::read(engine::ContentStore& content, std::string& problem) {
-    std::shared_ptr<const nlohmann::json> doc;
-    try {
-        doc = content.json(file);
-    } catch (const engine::ContentError& e) {
-        problem = e.what();
-        return std::nullopt;
-    }
-    if (!doc) {
-        problem = std::string(file) + ": missing";
-        return std::nullopt;
-    }
+    const auto doc = content.json(file, problem, std::string(file) + ": missing");
+    if (!doc) return std::nullopt;
     if (!doc->is_object()) {
         problem = std::string(file) + ": expected an object {\"appKey\": ..., \"userId\": ...}";
         return std::nullopt;

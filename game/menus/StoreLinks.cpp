@@ -7,17 +7,8 @@ namespace game {
 
 std::string StoreLinks::address(engine::ContentStore& content, const char* key, std::string& problem) {
     const std::string where = std::string(file) + ": field \"" + key + "\": ";
-    std::shared_ptr<const nlohmann::json> doc;
-    try {
-        doc = content.json(file);
-    } catch (const engine::ContentError& e) {
-        problem = e.what();
-        return {};
-    }
-    if (!doc) {
-        problem = std::string(file) + ": missing";
-        return {};
-    }
+    const auto doc = content.json(file, problem, std::string(file) + ": missing");
+    if (!doc) return {};
     if (!doc->is_object() || !doc->contains(key) || !(*doc)[key].is_string()) {
         problem = where + "expected a text";
         return {};
