@@ -45,6 +45,18 @@ void* orThrow(void* p) {
 }
 } // namespace
 
+namespace {
+// How many allocations `step` makes, run `times` times.
+template <class Step>
+long allocationsOver(int times, Step step) {
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < times; ++i) step(i);
+    g_counting = false;
+    return g_allocations.load();
+}
+} // namespace
+
 void* operator new(std::size_t n) { return orThrow(counted(n)); }
 void* operator new[](std::size_t n) { return orThrow(counted(n)); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted(n); }
@@ -78,17 +90,9 @@ TEST(SteadyState, ARideOnTheFirstCourseAllocatesNothingFrameAfterFrame) {
     Constants::accel = true;
     for (int i = 0; i < 240; ++i) engine.frame(1 / 60.0f);
     // The probe sees an allocation when there is one.
-    g_allocations = 0;
-    g_counting = true;
-    std::string probe(100, 'x');
-    g_counting = false;
-    ASSERT_GT(g_allocations.load(), 0);
+    ASSERT_GT(allocationsOver(1, [](int) { std::string probe(100, 'x'); }), 0);
 
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of riding";
+    EXPECT_EQ(allocationsOver(60, [&](int) { engine.frame(1 / 60.0f); }), 0) << "allocations in 60 steady frames of riding";
     EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
 }
 
@@ -110,11 +114,7 @@ TEST(SteadyState, AKeyboardRideWithTheButtonsFadedAllocatesNothingFrameAfterFram
     ASSERT_TRUE(buttons);
     ASSERT_EQ(buttons->shown(), 0.0f) << "faded to outlines";
 
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of riding on the keyboard";
+    EXPECT_EQ(allocationsOver(60, [&](int) { engine.frame(1 / 60.0f); }), 0) << "allocations in 60 steady frames of riding on the keyboard";
     EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
 }
 
@@ -149,11 +149,7 @@ TEST(SteadyState, RecordingTheRideAllocatesNothingEither) {
     engine.input().keyEvent('w', true);
     for (int i = 0; i < 240; ++i) step();
 
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 60; ++i) step();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of a recorded ride";
+    EXPECT_EQ(allocationsOver(60, [&](int) { step(); }), 0) << "allocations in 60 steady frames of a recorded ride";
     EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
     const game::ReplayRecorder::Result ride = recorder.end();
     EXPECT_EQ(ride.replay.frames, frame);
@@ -195,16 +191,13 @@ TEST(SteadyState, TheSkinnedRiderAnimatedWithIKAllocatesNothingFrameAfterFrame) 
         frame();
     }
 
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 60; ++i) {
+    const long made = allocationsOver(60, [&](int i) {
         goals.animator->setFloat("lean", std::sin(i * 0.05f));
         goals.animator->setFloat("moveAlong", 0.9f);
         if (i == 20) goals.animator->setTrigger("manual");
         frame();
-    }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 60 steady frames of the skinned rider";
+    });
+    EXPECT_EQ(made, 0) << "allocations in 60 steady frames of the skinned rider";
     EXPECT_TRUE(goals.animator->playingState(1)) << "a stunt was playing";
     EXPECT_LT(glm::length(goals.targets[3]->position() - skin->bones[14]->position()), 0.01f) << "right hand on its grip";
 }
@@ -224,11 +217,7 @@ TEST(SteadyState, ASplashInTheAirAllocatesNothing) {
     ASSERT_NE(burst, nullptr);
     engine.frame(1 / 60.0f);
     const engine::Vec3 at = burst->particles()[0].position;
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 15; ++i) engine.frame(1 / 60.0f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 15 frames of a splash";
+    EXPECT_EQ(allocationsOver(15, [&](int) { engine.frame(1 / 60.0f); }), 0) << "allocations in 15 frames of a splash";
     EXPECT_GT(burst->alive(), 0);
     EXPECT_NE(burst->particles()[0].position, at) << "the droplets moved";
 }
@@ -261,11 +250,7 @@ TEST(SteadyState, ADrawnRideOnTheBusiestCourseAllocatesNothingOfOurOwn) {
     for (int i = 0; i < 240; ++i) engine.frame(1 / 60.0f);
     ASSERT_FALSE(r->staticBatches().batches().empty());
 
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations of our own in 60 drawn frames of riding";
+    EXPECT_EQ(allocationsOver(60, [&](int) { engine.frame(1 / 60.0f); }), 0) << "allocations of our own in 60 drawn frames of riding";
     EXPECT_GT(r->lastFrameStats().drawCalls, 50) << "the frames were drawn";
     EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
     Constants::accel = false;
