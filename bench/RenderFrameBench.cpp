@@ -17,6 +17,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "BenchWindow.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Gl.h"
@@ -91,16 +92,9 @@ enum class Switch { None, QualityUp, BatchingOff, StillShadowsOff };
 void rideFrames(benchmark::State& state, int quality, RiderShown shown = RiderShown::Static, int level = 1,
                 Switch toggle = Switch::None) {
     WindowOptions wo;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.vsync = false;
-    wo.offscreen = std::getenv("DISPLAY") == nullptr;
+    auto window = bench::openBenchWindow(state, wo);
+    if (!window) return;
     std::string error;
-    auto window = Window::open(wo, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     {
         Engine e{EngineOptions{false, 1280, 720}};
         e.setScreenSize(window->pixelWidth(), window->pixelHeight());
@@ -214,16 +208,9 @@ namespace {
 // difference of the medians is their cost.
 void mapAndSprayFrames(benchmark::State& state) {
     WindowOptions wo;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.vsync = false;
-    wo.offscreen = std::getenv("DISPLAY") == nullptr;
+    auto window = bench::openBenchWindow(state, wo);
+    if (!window) return;
     std::string error;
-    auto window = Window::open(wo, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     Engine e{EngineOptions{false, 1280, 720}};
     e.setScreenSize(window->pixelWidth(), window->pixelHeight());
     auto renderer = GlRenderer::create(e, window->gles(), error);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "BenchWindow.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlRenderer.h"
@@ -42,16 +43,9 @@ BENCHMARK(BM_OpenRideScene)->Arg(1)->Arg(15)->ArgName("level")->Unit(benchmark::
 //   LP_NUM_THREADS=2 build/bench/pedalrush_bench --benchmark_filter=SwapToRide
 static void BM_SwapToRideFrame(benchmark::State& state) {
     engine::WindowOptions wo;
-    wo.width = 1280;
-    wo.height = 720;
-    wo.vsync = false;
-    wo.offscreen = std::getenv("DISPLAY") == nullptr;
+    auto window = bench::openBenchWindow(state, wo);
+    if (!window) return;
     std::string error;
-    auto window = engine::Window::open(wo, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     double first = 0.0, later = 0.0;
     auto timed = [&](engine::Engine& e) {
         const auto t0 = std::chrono::steady_clock::now();
