@@ -583,10 +583,8 @@ public:
         return c;
     }
 
-    // A walking figure's template: the rider's mesh and bones, standing, its first material
-    // the figure's own look; a path mover to walk with and its animator off until it walks.
-    static std::string walkerText(const char* name, const char* tag, const char* look) {
-        const Pose p = standing(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    // The bones as objects below the figure's root, each in the pose's local placement.
+    static courses::Node boneTree(const Pose& p) {
         std::vector<courses::Node> nodes;
         const auto& s = skeleton();
         for (int b = 0; b < BoneCount; ++b) {
@@ -603,6 +601,13 @@ public:
                 if (s[static_cast<size_t>(c)].parent == b) n.child(build(c));
             return n;
         };
+        return build(Root);
+    }
+
+    // A walking figure's template: the rider's mesh and bones, standing, its first material
+    // the figure's own look; a path mover to walk with and its animator off until it walks.
+    static std::string walkerText(const char* name, const char* tag, const char* look) {
+        const Pose p = standing(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         Json bones = Json::array();
         for (int b = 0; b < BoneCount; ++b) bones.push_back(Json{{"ref", bonePath(b)}});
         Json materials = Json::array({look, "Materials/rider_skin", "Materials/rider_dark", "Materials/walker_hair"});
@@ -613,7 +618,7 @@ public:
         courses::Node remy("remy");
         remy.component(Json{{"type", "SkinnedMeshRenderer"}, {"mesh", "Meshes/remy"}, {"materials", materials}, {"bones", bones}});
         root.child(remy);
-        root.child(build(Root));
+        root.child(boneTree(p));
         return courses::toText(root);
     }
 
@@ -726,22 +731,6 @@ private:
     std::string templateText() const {
         const Pose p = ride(Stance());
         // The bones, posed as the rider sits on the bike before the animator first plays.
-        std::vector<courses::Node> nodes;
-        const auto& s = skeleton();
-        for (int b = 0; b < BoneCount; ++b) {
-            courses::Node n(s[static_cast<size_t>(b)].name);
-            const Vec3 off = b == Hips ? p.hips : s[static_cast<size_t>(b)].offset;
-            const Vec3 e = degrees(p.local[static_cast<size_t>(b)]);
-            n.at(round4(off.x), round4(off.y), round4(off.z));
-            if (glm::length(e) > 0.001f) n.rotation(round2(e.x), round2(e.y), round2(e.z));
-            nodes.push_back(n);
-        }
-        std::function<courses::Node(int)> build = [&](int b) {
-            courses::Node n = nodes[static_cast<size_t>(b)];
-            for (int c = 0; c < BoneCount; ++c)
-                if (s[static_cast<size_t>(c)].parent == b) n.child(build(c));
-            return n;
-        };
         Json bones = Json::array();
         for (int b = 0; b < BoneCount; ++b) bones.push_back(Json{{"ref", bonePath(b)}});
         Json materials = Json::array();
@@ -758,7 +747,7 @@ private:
         courses::Node remy("remy");
         remy.component(Json{{"type", "SkinnedMeshRenderer"}, {"mesh", "Meshes/remy"}, {"materials", materials}, {"bones", bones}});
         root.child(remy);
-        root.child(build(Root));
+        root.child(boneTree(p));
         return courses::toText(root);
     }
 
