@@ -425,6 +425,13 @@ TEST_F(Ghost, IsDrawnOnlyAndItsWheelsTurnAsItGoes) {
         EXPECT_LT(r->sharedMaterial()->color.w, 0.999f) << r->object().name();
         EXPECT_FALSE(r->castShadows);
     }
+    // The rider sits as the player's does, hands to the bar, not spread in its bind pose: its
+    // copy is no wider than the bike's bar (the bind pose's arms reach 1.8 m across).
+    engine::Object* rider = engine.scene().find("GhostRider/Ghost/remy");
+    ASSERT_NE(rider, nullptr);
+    const engine::Mesh& posed = *rider->getComponent<engine::MeshRenderer>()->mesh;
+    EXPECT_FALSE(posed.skinned());
+    EXPECT_LT(posed.boundsMax().x - posed.boundsMin().x, 0.9f) << "the ghost's rider rides in its bind pose";
     std::vector<engine::Component*> others;
     ghost->getComponentsInChildren(others);
     for (engine::Component* c : others) EXPECT_NE(dynamic_cast<engine::MeshRenderer*>(c), nullptr) << "a " << typeid(*c).name();

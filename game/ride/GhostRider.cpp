@@ -5,7 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/replay/ReplayFolder.h"
 #include "game/state/Constants.h"
 #include "game/state/GameReadouts.h"
@@ -79,6 +81,32 @@ engine::Transform& GhostRider::placeFor(const engine::Transform& part, engine::O
     return pivot.transform();
 }
 
+namespace {
+// The mesh as its bones hold it now, in its own object's frame, with no skin of its own.
+std::shared_ptr<const engine::Mesh> posedCopy(const engine::Mesh& skinned, const std::vector<engine::Mat4>& palette,
+                                              const engine::Mat4& worldToLocal) {
+    auto posed = std::make_shared<engine::Mesh>();
+    posed->name = skinned.name + " (posed)";
+    posed->indices = skinned.indices;
+    posed->submeshes = skinned.submeshes;
+    posed->vertices.reserve(skinned.vertices.size());
+    for (size_t i = 0; i < skinned.vertices.size(); ++i) {
+        const engine::SkinWeights& w = skinned.skin[i];
+        engine::Mat4 blend(0.0f);
+        for (int k = 0; k < 4; ++k)
+            if (w.weights[static_cast<size_t>(k)] > 0.0f && w.bones[static_cast<size_t>(k)] < palette.size())
+                blend += palette[w.bones[static_cast<size_t>(k)]] * w.weights[static_cast<size_t>(k)];
+        const engine::Mat4 m = worldToLocal * blend;
+        engine::Vertex v = skinned.vertices[i];
+        v.position = engine::Vec3(m * engine::Vec4(v.position, 1.0f));
+        v.normal = glm::normalize(engine::Vec3(m * engine::Vec4(v.normal, 0.0f)));
+        posed->vertices.push_back(v);
+    }
+    posed->markChanged();
+    return posed;
+}
+} // namespace
+
 // Every part the bike draws (the rider's too), copied as it stands at the start, placed
 // relative to the bike's root so the copy moves as one; the wheels turn as it goes.
 void GhostRider::build(engine::Object& bike) {
@@ -95,6 +123,10 @@ void GhostRider::build(engine::Object& bike) {
         placeRelative(copy.transform(), from, *frame);
         auto& r = copy.addComponent<engine::MeshRenderer>();
         r.mesh = part->mesh;
+        // A skinned figure is drawn by its bones; the copy has none, so it takes the pose the
+        // figure stands in now, baked into a plain mesh (else it would ride in its bind pose).
+        if (engine::SkinnedMeshRenderer* skinned = part->asSkinned(); skinned && part->mesh->skinned() && skinned->updatePalette())
+            r.mesh = posedCopy(*part->mesh, skinned->palette(), from.worldToLocalMatrix());
         r.castShadows = false;
         r.receiveShadows = false;
         auto look = std::make_shared<engine::Material>(*part->sharedMaterial());
