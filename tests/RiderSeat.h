@@ -45,7 +45,8 @@ struct SeatedRider {
     SeatedRider(engine::Engine& e, int bikeNumber) {
         bike = e.instantiate("Bikes/bike" + std::to_string(bikeNumber));
         if (!bike) return;
-        if (engine::Transform* old = bike->transform().find("rider")) old->object().setActive(false);
+        // The test's own figure takes the seat: the bike's own rider steps aside.
+        if (engine::Transform* own = bike->transform().find("veloMan/char_anim")) own->object().setActive(false);
         rider = e.instantiate("Characters/char_anim", &bike->transform());
         if (!rider) return;
         static const rider::Figure figure(gameContent());
