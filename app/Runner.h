@@ -10,7 +10,7 @@
 
 #include "Options.h"
 #include "Script.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayRecorder.h"
 

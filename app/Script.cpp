@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "Numbers.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SettingsStore.h"

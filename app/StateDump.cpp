@@ -1,7 +1,7 @@
 #include "StateDump.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/UiSystem.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
 #include "BenchWindow.h"
 #include "engine/platform/Window.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/bike/bicycle_code.h"

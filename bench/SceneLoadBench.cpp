@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "BenchWindow.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Gl.h"

@@ -14,7 +14,7 @@
 
 #include "engine/core/ContentError.h"
 #include "engine/core/ContentStore.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/state/Constants.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/kits/AdNetwork.h"
 #include "game/ads/AdSettings.h"
 #include "game/ads/MyAppStart.h"

@@ -12,7 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/InverseKinematics.h"
 #include "engine/core/ContentError.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFile.h"

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 
 using namespace engine;
 using testing_support::TempDir;

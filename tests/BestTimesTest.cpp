@@ -11,7 +11,7 @@
 
 #include "FirstCourseRider.h"
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Text.h"
 #include "game/menus/LevelClearMenu.h"

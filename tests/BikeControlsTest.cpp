@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/WheelCollider.h"
 #include "game/bike/controlHub.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "game/state/Constants.h"

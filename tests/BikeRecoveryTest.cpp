@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Gui.h"
 #include "engine/physics/WheelCollider.h"

@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/kits/PathManager.h"
 #include "engine/kits/PathMover.h"
 #include "engine/physics/BoxCollider.h"

@@ -10,7 +10,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/kits/MiniMap.h"
 #include "engine/kits/PathMover.h"
 #include "engine/physics/BoxCollider.h"

@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 #include "engine/kits/InputKit.h"

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Text.h"
 #include "game/state/GameVersion.h"

@@ -1,7 +1,7 @@
 // Delayed calls and timed routines under the time scale.
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 #include <regex>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/kits/PathMover.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"

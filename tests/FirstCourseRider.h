@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/kits/PathMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/state/Constants.h"

@@ -7,7 +7,7 @@
 
 #include "FirstCourseRider.h"
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/kits/PathMover.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/SettingsStore.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderAssets.h"

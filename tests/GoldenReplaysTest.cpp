@@ -13,7 +13,7 @@
 
 #include "FairRider.h"
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "game/replay/Replay.h"
 #include "game/replay/ReplayRecorder.h"
 #include "game/state/Constants.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"

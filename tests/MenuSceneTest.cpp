@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "game/menus/GameMode.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/kits/MiniMap.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/RectTransform.h"

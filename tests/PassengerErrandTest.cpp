@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/kits/MiniMap.h"
 #include "engine/kits/PathMover.h"
 #include "engine/physics/Rigidbody.h"

@@ -8,7 +8,7 @@
 
 #include "../tools/ragdoll/RagDoll.h"
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Joint.h"

@@ -7,7 +7,7 @@
 
 #include "FirstCourseRider.h"
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/core/TextFormat.h"
 #include "engine/ui/Gui.h"

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/Text.h"
 #include "game/menus/UIManager.h"

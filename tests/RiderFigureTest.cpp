@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "../tools/rider/RiderFigure.h"
 #include "TestSupport.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
 
 namespace testing_support {

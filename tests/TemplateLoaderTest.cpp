@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TemplateLoader.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Slider.h"

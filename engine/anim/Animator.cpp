@@ -5,7 +5,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/InverseKinematics.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "engine/kits/InputKit.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 

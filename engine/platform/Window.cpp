@@ -1,6 +1,6 @@
 #include "engine/platform/Window.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/Preferences.h"
 

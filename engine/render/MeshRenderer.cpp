@@ -1,6 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/SkinnedMeshRenderer.h"

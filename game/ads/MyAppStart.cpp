@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/kits/AdNetwork.h"

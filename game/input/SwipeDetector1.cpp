@@ -1,6 +1,6 @@
 #include "game/input/SwipeDetector1.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "game/input/SwipeRecognition.h"

@@ -1,6 +1,6 @@
 #include "game/input/SwipeDrawer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TextFormat.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/input/SwipeDetector.h"

@@ -1,6 +1,6 @@
 #include "game/input/raycaster.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"

@@ -1,6 +1,6 @@
 #include "game/menus/GameMode.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/menus/UIManager.h"

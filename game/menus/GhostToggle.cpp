@@ -1,6 +1,6 @@
 #include "game/menus/GhostToggle.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/menus/UIManager.h"
 #include "game/replay/ReplayFolder.h"

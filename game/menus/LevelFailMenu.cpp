@@ -1,7 +1,7 @@
 #include "game/menus/LevelFailMenu.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/menus/StoredVolumes.h"

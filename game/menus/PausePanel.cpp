@@ -1,7 +1,7 @@
 #include "game/menus/PausePanel.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/menus/StoredVolumes.h"
 #include "game/menus/UIManager.h"

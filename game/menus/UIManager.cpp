@@ -1,6 +1,6 @@
 #include "game/menus/UIManager.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/state/Constants.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/ride/playercontrol.h"
 #include "game/state/BestTimes.h"

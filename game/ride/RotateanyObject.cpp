@@ -1,6 +1,6 @@
 #include "game/ride/RotateanyObject.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace game {

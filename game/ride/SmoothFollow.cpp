@@ -1,6 +1,6 @@
 #include "game/ride/SmoothFollow.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"

@@ -1,6 +1,6 @@
 #include "game/ride/endlessmove.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/core/TypeRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "game/ride/linetrail.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/core/TypeRegistry.h"

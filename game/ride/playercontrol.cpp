@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/kits/MiniMap.h"

@@ -1,6 +1,6 @@
 #include "game/ride/tilefall.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/TypeRegistry.h"

@@ -1,6 +1,6 @@
 #include "game/ride/watersplash.h"
 
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/physics/Collider.h"
 #include "game/state/Constants.h"
 #include "engine/core/TypeRegistry.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "game/input/ControlBindings.h"
 
