@@ -13,10 +13,10 @@ void AnimationSystem::evaluate(Scene& scene, float dt) {
 }
 
 void AnimationSystem::solveIK(Scene&) {
-    // The animators of this frame's evaluation: objects leave the scene only at the frame's
-    // end, so none of them is gone yet; one marked for destruction is passed over.
+    // The animators of this frame's evaluation: objects and components leave the scene only at
+    // the frame's end, so none of them is gone yet; one marked for destruction is passed over.
     for (Animator* a : animators_)
-        if (a->enabled() && !a->object().destroyed()) a->solveIK();
+        if (a->enabled() && !a->destroyed() && !a->object().destroyed()) a->solveIK();
     animators_.clear();
 }
 

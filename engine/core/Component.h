@@ -35,6 +35,9 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool awoken() const { return awoken_; }
+    // Marked for removal at the end of the frame (Scene::destroyComponent): no longer found
+    // on its object and passed over by every pass of the frame until it goes.
+    bool destroyed() const { return destroyPending_; }
 
     const LifeToken& lifeToken() const { return life_; }
 
@@ -56,6 +59,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false; // onActivated delivered and not yet matched by onDeactivated
+    bool destroyPending_ = false;
     LifeToken life_ = std::make_shared<int>(0);
 };
 

@@ -75,9 +75,11 @@ Component* Object::addComponent(const std::string& typeName) {
 }
 
 Component* Object::getComponent(std::string_view typeName) const {
-    for (const auto& c : components_)
+    for (const auto& c : components_) {
+        if (c->destroyPending_) continue;
         for (const TypeInfo* t = c->type(); t; t = t->base())
             if (t->name == typeName) return c.get();
+    }
     return nullptr;
 }
 

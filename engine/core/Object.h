@@ -43,6 +43,8 @@ public:
     // Adds a registered type by name; nullptr when no such type exists.
     Component* addComponent(const std::string& typeName);
 
+    // The finding calls pass over components marked for removal (Component::destroyed), so a
+    // component destroyed and added again in one frame is found as the new one.
     template <class T>
     T* getComponent() const;
     Component* getComponent(std::string_view typeName) const;
@@ -52,6 +54,7 @@ public:
     T* getComponentInParent() const;
     template <class T>
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    // Every component in the order added, those marked for removal included until they go.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     const LifeToken& lifeToken() const { return life_; }
@@ -116,7 +119,7 @@ bool isOfType(const Component& c) {
 template <class T>
 T* Object::getComponent() const {
     for (const auto& c : components_)
-        if (detail::isOfType<T>(*c)) return static_cast<T*>(c.get());
+        if (!c->destroyPending_ && detail::isOfType<T>(*c)) return static_cast<T*>(c.get());
     return nullptr;
 }
 
@@ -140,7 +143,7 @@ template <class T>
 void Object::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : components_)
-        if (detail::isOfType<T>(*c)) out.push_back(static_cast<T*>(c.get()));
+        if (!c->destroyPending_ && detail::isOfType<T>(*c)) out.push_back(static_cast<T*>(c.get()));
     for (Transform* c : transform_.children()) c->object().getComponentsInChildren(out, includeInactive);
 }
 

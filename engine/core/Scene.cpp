@@ -46,10 +46,10 @@ void Scene::componentAttached(Component& c) {
 }
 
 void Scene::wake(Component& c) {
-    if (c.awoken_ || !c.object_->activeInHierarchy() || c.object_->destroyPending_) return;
+    if (c.awoken_ || !c.object_->activeInHierarchy() || c.object_->destroyPending_ || c.destroyPending_) return;
     c.awoken_ = true;
     c.onAwake();
-    if (c.enabled_ && c.object_->activeInHierarchy() && !c.live_ && !c.object_->destroyPending_) {
+    if (c.enabled_ && c.object_->activeInHierarchy() && !c.live_ && !c.object_->destroyPending_ && !c.destroyPending_) {
         c.live_ = true;
         c.onActivated();
     }
@@ -59,7 +59,7 @@ void Scene::refresh(Component& c) {
     if (tearingDown_) return;
     if (buildDepth_ > 0 && std::find(pendingWake_.begin(), pendingWake_.end(), &c) != pendingWake_.end()) return;
     if (!c.awoken_) { wake(c); return; }
-    const bool should = c.enabled_ && c.object_->activeInHierarchy() && !c.object_->destroyPending_;
+    const bool should = c.enabled_ && c.object_->activeInHierarchy() && !c.object_->destroyPending_ && !c.destroyPending_;
     if (should && !c.live_) {
         c.live_ = true;
         c.onActivated();
@@ -95,36 +95,48 @@ void Scene::destroy(Object& obj, float delay) {
     std::vector<Object*> sub;
     collectSubtree(obj, sub);
     for (Object* o : sub) o->destroyPending_ = true;
-    pendingDestroy_.push_back(&obj);
+    leaving_.push_back({Handle<Object>(&obj), {}});
 }
 
 void Scene::destroyComponent(Component& c) {
-    Object& o = c.object();
-    if (c.live_) { c.live_ = false; c.onDeactivated(); }
-    if (c.awoken_) c.onRemoved();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) std::erase(behaviours_, b);
-    std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (c.destroyPending_) return;
+    c.destroyPending_ = true;
+    leaving_.push_back({{}, Handle<Component>(&c)});
 }
 
 void Scene::flushDestroyed() {
-    while (!pendingDestroy_.empty()) {
-        std::vector<Handle<Object>> batch;
-        for (Object* o : pendingDestroy_) batch.emplace_back(o);
-        pendingDestroy_.clear();
-        for (auto& h : batch)
-            if (Object* o = h.get()) removeNow(*o);
+    // Callbacks of what leaves may destroy more: that leaves in the next round.
+    while (!leaving_.empty()) {
+        std::vector<Leaving> batch;
+        batch.swap(leaving_);
+        for (const Leaving& l : batch) {
+            // A component on an object that has left already went with it: its handle is empty.
+            if (Object* o = l.object.get())
+                removeNow(*o);
+            else if (Component* c = l.component.get())
+                removeNow(*c);
+        }
     }
+}
+
+void Scene::removeNow(Component& c) {
+    if (c.live_) { c.live_ = false; c.onDeactivated(); }
+    if (c.awoken_) c.onRemoved();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) std::erase(behaviours_, b);
+    std::erase(pendingWake_, &c);
+    std::erase_if(c.object_->components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
 void Scene::removeNow(Object& obj) {
     std::vector<Object*> sub;
     collectSubtree(obj, sub);
+    // By index: a callback may add components to an object that is leaving.
     for (Object* o : sub)
-        for (auto& c : o->components_)
-            if (c->live_) { c->live_ = false; c->onDeactivated(); }
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (Component& c = *o->components_[i]; c.live_) { c.live_ = false; c.onDeactivated(); }
     for (Object* o : sub)
-        for (auto& c : o->components_)
-            if (c->awoken_) c->onRemoved();
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (Component& c = *o->components_[i]; c.awoken_) c.onRemoved();
     obj.transform_.detachFromParent();
     for (Object* o : sub) o->id_ = 0; // marks "leaving now"
     std::erase_if(behaviours_, [](Behaviour* b) { return b->object_->id_ == 0; });
@@ -179,7 +191,7 @@ void Scene::eachBehaviour(F&& f) {
     snapshot_.assign(behaviours_.begin(), behaviours_.end());
     for (size_t i = 0; i < snapshot_.size(); ++i) {
         Behaviour* b = snapshot_[i];
-        if (b->started_ && b->live_ && !b->object_->destroyPending_) f(*b);
+        if (b->started_ && b->live_ && !b->destroyPending_ && !b->object_->destroyPending_) f(*b);
     }
 }
 
@@ -190,7 +202,7 @@ void Scene::runStartPass() {
         startedAny = false;
         startSnapshot_.assign(behaviours_.begin(), behaviours_.end());
         for (Behaviour* b : startSnapshot_) {
-            if (b->started_ || !b->live_ || b->object_->destroyPending_) continue;
+            if (b->started_ || !b->live_ || b->destroyPending_ || b->object_->destroyPending_) continue;
             b->started_ = true;
             startedAny = true;
             b->start();

@@ -1,7 +1,9 @@
 #pragma once
 // A scene owns its objects and runs the behaviour passes of the frame over them, in scene
 // order (the order objects were made), each pass over a snapshot so that behaviours may
-// create and destroy objects while it runs.
+// create and destroy objects and components while it runs. Nothing leaves before the end of
+// the frame: what is destroyed is marked, skipped by the rest of the frame, and removed by
+// flushDestroyed.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,8 @@ public:
     // Marks an object (and its children) for removal at the end of the frame, or after
     // `delay` seconds of game time.
     void destroy(Object& obj, float delay = 0.0f);
+    // Marks one component for removal at the end of the frame, with the objects destroyed in
+    // it and in the order asked; its disable and destroy callbacks come then, once.
     void destroyComponent(Component& c);
 
     // Active objects only. A name may be a path from a root: "Canvas/HUD/Speed".
@@ -62,7 +66,7 @@ public:
     void runGUI(Gui& gui);
     void sendApplicationPause(bool paused);
     void flushDestroyed();
-    bool hasPendingDestroy() const { return !pendingDestroy_.empty(); }
+    bool hasPendingDestroy() const { return !leaving_.empty(); }
 
     // Lifecycle plumbing used by Object.
     void componentAttached(Component& c);
@@ -72,6 +76,7 @@ private:
     friend class Object;
     void wake(Component& c);
     void removeNow(Object& obj);
+    void removeNow(Component& c);
     void collectSubtree(Object& obj, std::vector<Object*>& out) const;
     template <class F>
     void eachBehaviour(F&& f);
@@ -88,7 +93,13 @@ private:
     std::vector<Behaviour*> startSnapshot_;
     std::vector<Component*> pendingWake_;
     std::vector<Object*> building_;
-    std::vector<Object*> pendingDestroy_;
+    // What was destroyed this frame, in the order asked: an object (with its children) or a
+    // single component.
+    struct Leaving {
+        Handle<Object> object;
+        Handle<Component> component;
+    };
+    std::vector<Leaving> leaving_;
     int buildDepth_ = 0;
     bool tearingDown_ = false;
 };
@@ -107,7 +118,7 @@ void Scene::findObjectsOfType(std::vector<T*>& out) const {
     for (Object* o : order_) {
         if (o->destroyed() || !o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
-            if (detail::isOfType<T>(*c)) out.push_back(static_cast<T*>(c.get()));
+            if (!c->destroyed() && detail::isOfType<T>(*c)) out.push_back(static_cast<T*>(c.get()));
     }
 }
 

@@ -88,7 +88,7 @@ void Scheduler::service() {
                      [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& d : dueNow_) {
         Component* owner = d.owner.get();
-        if (!d.ownerless && !owner) continue;
+        if (!d.ownerless && (!owner || owner->destroyed())) continue;
         if (!d.op.empty())
             callOperation(*owner, d.op);
         else if (d.fn)
@@ -96,11 +96,11 @@ void Scheduler::service() {
     }
     dueNow_.clear();
 
-    // Routines: a routine's object gone or inactive ends it.
+    // Routines: a routine's object gone or inactive, or its component destroyed, ends it.
     for (size_t i = 0; i < routines_.size(); ++i) {
         Running& r = routines_[i];
         Component* owner = r.owner.get();
-        if (!owner || !owner->object().activeInHierarchy()) { r.owner.reset(); continue; }
+        if (!owner || owner->destroyed() || !owner->object().activeInHierarchy()) { r.owner.reset(); continue; }
         if (isDue(r.routine.promise())) r.routine.resume();
     }
     std::erase_if(routines_, [](const Running& r) { return !r.owner || r.routine.done(); });

@@ -1,6 +1,6 @@
 #pragma once
 // A list of handlers that may outlive every scene (a static callback list), each handler tied
-// to the component that added it through a weak handle: once that component's object is
+// to the component that added it through a weak handle: once that component or its object is
 // destroyed, the handler is never called again and leaves the list. Handlers run in the order
 // they were added; one may add handlers (they run from the next call on) or destroy objects.
 // Main thread only, as everything that touches scene objects.
@@ -47,10 +47,11 @@ private:
         Handle<Component> owner;
         std::shared_ptr<Handler> handler;
     };
-    // Destroyed objects wait for the end of the frame to leave; they take no calls meanwhile.
+    // Destroyed objects and components wait for the end of the frame to leave; they take no
+    // calls meanwhile.
     static bool live(const Entry& e) {
         const Component* c = e.owner.get();
-        return c && !c->object().destroyed();
+        return c && !c->destroyed() && !c->object().destroyed();
     }
     void prune() { std::erase_if(entries_, [](const Entry& e) { return !e.owner; }); }
 

@@ -19,6 +19,8 @@ ContactEvents::ContactEvents() {
 void ContactEvents::touch(Collider& a, Collider& b, bool trigger, float distance, const Vec3& point,
                           const Vec3& normal, const Vec3& relativeVelocity) {
     if (distance > keepDistance) return;
+    // A collider destroyed this frame meets nothing more: its pairs end at this step.
+    if (a.destroyed() || b.destroyed()) return;
     Pair p;
     const bool swap = b.serial() < a.serial();
     p.a = swap ? b.serial() : a.serial();
@@ -64,7 +66,8 @@ void ContactEvents::dispatch() {
     }
     // Exits first, so that a callback sees the world of this step; enters join the active
     // list as they are sent, so that a collider removed by an earlier callback gets no enter
-    // without its exit.
+    // without its exit. A collider destroyed this frame begins and stays in nothing more, but
+    // every contact it had ends with its exit, and an event already begun reaches every side.
     for (const Event& e : events_) {
         if (e.kind != Kind::Exit) continue;
         const size_t k = findActive(e.pair);
@@ -76,7 +79,7 @@ void ContactEvents::dispatch() {
         if (e.kind != Kind::Enter) continue;
         Collider* a = e.pair.ca.get();
         Collider* b = e.pair.cb.get();
-        if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+        if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled() || a->destroyed() || b->destroyed()) continue;
         auto it = std::lower_bound(active_.begin(), active_.end(), e.pair, [](const Pair& x, const Pair& y) { return x.before(y); });
         active_.insert(it, e.pair);
         send(Kind::Enter, e.pair);
@@ -84,6 +87,7 @@ void ContactEvents::dispatch() {
     for (const Event& e : events_) {
         if (e.kind != Kind::Stay) continue;
         if (findActive(e.pair) == active_.size()) continue;
+        if (const Collider *a = e.pair.ca.get(), *b = e.pair.cb.get(); !a || !b || a->destroyed() || b->destroyed()) continue;
         send(Kind::Stay, e.pair);
     }
 }
@@ -139,7 +143,7 @@ void ContactEvents::sendSide(Kind kind, Collider& self, Collider& other, const P
         for (size_t i = 0; target && i < target->components().size(); ++i) {
             if (!otherHandle || !selfHandle) return;
             auto* b = dynamic_cast<Behaviour*>(target->components()[i].get());
-            if (!b || !b->awoken()) continue;
+            if (!b || !b->awoken() || b->destroyed()) continue;
             if (!p.trigger) {
                 b->onCollisionEnter(collision);
             } else if (kind == Kind::Enter) {

@@ -20,7 +20,7 @@ constexpr int kMaskStaticTrigger = kGroupDynamic | kGroupKinematic | kGroupBodyT
 
 Rigidbody* liveBodyOn(const Object& o, const Rigidbody* leaving) {
     for (const auto& c : o.components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb != leaving && rb->bulletBody()) return rb;
+        if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb != leaving && !rb->destroyed() && rb->bulletBody()) return rb;
     return nullptr;
 }
 

@@ -127,7 +127,7 @@ void WheelCollider::prepareStep() {
         rb = nullptr;
         for (const Transform* t = &transform(); t && !rb; t = t->parent())
             for (const auto& c : t->object().components())
-                if (auto* candidate = dynamic_cast<Rigidbody*>(c.get()); candidate && candidate->bulletBody()) {
+                if (auto* candidate = dynamic_cast<Rigidbody*>(c.get()); candidate && !candidate->destroyed() && candidate->bulletBody()) {
                     rb = candidate;
                     break;
                 }

@@ -19,6 +19,7 @@ namespace {
 bool stillObject(const Object& o) {
     if (!o.tag().empty() && o.tag() != "Untagged") return false;
     for (const auto& c : o.components()) {
+        if (c->destroyed()) continue;
         if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
             if (dynamic_cast<const SkinnedMeshRenderer*>(r)) return false;
             continue;

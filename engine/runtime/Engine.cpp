@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -19,7 +20,22 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
-}
+
+// Names the step that runs for as long as it lives, and puts back the outer one however the
+// step ends (a behaviour's call may throw).
+class StepScope {
+public:
+    explicit StepScope(const char*& slot) : slot_(slot), outer_(slot) {}
+    ~StepScope() { slot_ = outer_; }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+    void enter(const char* step) { slot_ = step; }
+
+private:
+    const char*& slot_;
+    const char* outer_;
+};
+} // namespace
 
 Engine* Engine::current() { return g_current; }
 
@@ -44,6 +60,8 @@ Engine::Engine(EngineOptions options)
 
 Engine::~Engine() {
     // The scene goes first: its components still talk to the subsystems as they leave.
+    StepScope step(step_);
+    step.enter("engine shutdown");
     scene_.reset();
     scheduler_.clear();
     renderer_.reset();
@@ -71,26 +89,41 @@ void Engine::setQualityLevel(int level) {
 }
 
 void Engine::openScene(int buildIndex) {
+    refuseInsideStep("openScene");
+    replaceScene(buildIndex, false);
+}
+
+void Engine::openEmptyScene(int buildIndex) {
+    refuseInsideStep("openEmptyScene");
+    replaceScene(buildIndex, true);
+}
+
+void Engine::refuseInsideStep(const char* call) const {
+    // A pass walks the scene's objects and would go on over freed ones.
+    if (!step_) return;
+    throw std::logic_error(std::string("Engine::") + call + " called during the " + step_ +
+                           ": the scene in use is replaced only between frames, or through loadSceneAsync");
+}
+
+void Engine::replaceScene(int buildIndex, bool empty) {
+    // The old scene's last callbacks and the new one's awakes run in here.
+    StepScope step(step_);
+    step.enter("scene change");
     pendingScene_ = -1;
     scene_.reset();
     scheduler_.clear();
     fixedAccumulator_ = 0.0;
-    auto next = std::make_unique<Scene>(*this, buildIndex, TemplateLoader::scenePath(buildIndex));
-    scene_ = std::move(next);
+    if (empty) {
+        scene_ = std::make_unique<Scene>(*this, buildIndex, "empty");
+        return;
+    }
+    scene_ = std::make_unique<Scene>(*this, buildIndex, TemplateLoader::scenePath(buildIndex));
     try {
         templates_.buildScene(*scene_, buildIndex);
     } catch (const ContentError&) {
         scene_ = std::make_unique<Scene>(*this, buildIndex);
         throw;
     }
-}
-
-void Engine::openEmptyScene(int buildIndex) {
-    pendingScene_ = -1;
-    scene_.reset();
-    scheduler_.clear();
-    fixedAccumulator_ = 0.0;
-    scene_ = std::make_unique<Scene>(*this, buildIndex, "empty");
 }
 
 void Engine::loadSceneAsync(int buildIndex, LoadSwap when) {
@@ -102,7 +135,7 @@ void Engine::swapScene() {
     const int index = pendingScene_;
     if (onSceneSwap) onSceneSwap(index);
     try {
-        openScene(index);
+        replaceScene(index, false);
     } catch (const ContentError& e) {
         reportContentError(e.what());
     }
@@ -163,6 +196,8 @@ void Engine::setApplicationPaused(bool paused) {
     if (paused == appPaused_) return;
     appPaused_ = paused;
     audio_->setPaused(paused);
+    StepScope step(step_);
+    step.enter("application pause");
     if (scene_) scene_->sendApplicationPause(paused);
 }
 
@@ -177,26 +212,34 @@ void Engine::beginFrame(float realDt) {
 }
 
 void Engine::runFrame() {
+    // Each step is named while it runs: inside one, the scene cannot be swapped under it.
+    StepScope step(step_);
     // 1. The interface's event system turns the frame's pointer input into bound calls.
+    step.enter("interface events");
     if (scene_) ui_->processEvents(*scene_);
     // 2. A load asked for by this frame's buttons waits for the frame to be drawn first.
+    step.enter("scene swap");
     if (pendingScene_ >= 0 && drawnFrames_ > drawnAtLoadRequest_) swapScene();
     if (!scene_) return;
     Scene& s = *scene_;
     // 3.
+    step.enter("start pass");
     s.runStartPass();
     // 4. At time scale 0 there are no steps.
     fixedAccumulator_ += static_cast<double>(time_.deltaTime);
     const float frameDelta = time_.deltaTime;
-    const double step = Time::fixedDeltaTime;
-    while (fixedAccumulator_ + 1e-7 >= step) {
-        fixedAccumulator_ -= step;
+    const double fixedStep = Time::fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-7 >= fixedStep) {
+        fixedAccumulator_ -= fixedStep;
         time_.inFixedStep = true;
         time_.deltaTime = Time::fixedDeltaTime;
-        time_.fixedTime += step;
+        time_.fixedTime += fixedStep;
+        step.enter("fixed update pass");
         physics_->beginFixedStep();
         s.runFixedUpdate();
+        step.enter("physics step");
         physics_->step(Time::fixedDeltaTime);
+        step.enter("physics callbacks");
         physics_->dispatchEvents();
         time_.inFixedStep = false;
         time_.deltaTime = frameDelta;
@@ -205,21 +248,31 @@ void Engine::runFrame() {
     // Interpolated bodies show their placement between the last two steps until the next one.
     physics_->interpolate(fixedStepFraction());
     // 5.
+    step.enter("update pass");
     s.runUpdate();
+    step.enter("delayed calls and routines");
     scheduler_.service();
     // 6.
+    step.enter("animation");
     animation_->evaluate(s, time_.deltaTime);
+    step.enter("IK pass");
     s.runAnimatorIK();
+    step.enter("animation");
     animation_->solveIK(s);
     // 7.
+    step.enter("late update pass");
     s.runLateUpdate();
     // 8.
+    step.enter("sound");
     audio_->update(time_.unscaledDeltaTime);
+    step.enter("GUI pass");
     gui_->begin(screenWidth_, screenHeight_);
     s.runGUI(*gui_);
+    step.enter("drawing");
     if (renderer_) renderer_->render(s, *gui_);
     ++drawnFrames_;
     // 9.
+    step.enter("destroy flush");
     s.flushDestroyed();
 }
 

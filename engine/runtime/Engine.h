@@ -84,7 +84,10 @@ public:
     // Scenes by build index.
     Scene& scene() { return *scene_; }
     bool hasScene() const { return scene_ != nullptr; }
-    // Opens a scene at once (launch); throws ContentError on a broken scene file.
+    // Opens a scene at once (launch); throws ContentError on a broken scene file. Between
+    // frames only: inside a step of the frame (or while a scene is being replaced) the scene
+    // is in use, so both throw std::logic_error, and a running game changes scene through
+    // loadSceneAsync.
     void openScene(int buildIndex);
     // A scene with nothing in it, for scenes built by code (tests, tools).
     void openEmptyScene(int buildIndex = -1);
@@ -95,6 +98,9 @@ public:
     enum class LoadSwap { AfterADrawnFrame, AtNextFrame };
     void loadSceneAsync(int buildIndex, LoadSwap when = LoadSwap::AfterADrawnFrame);
     bool sceneLoadPending() const { return pendingScene_ >= 0; }
+    // The step of the frame that is running ("update", "fixed update", ...), or of the scene's
+    // life ("scene change", "application pause"); nullptr between frames.
+    const char* runningStep() const { return step_; }
     // How far the frame has gone into the next fixed step (0..1): the blend for drawing bodies.
     float fixedStepFraction() const { return static_cast<float>(fixedAccumulator_ / Time::fixedDeltaTime); }
 
@@ -127,6 +133,8 @@ public:
 
 private:
     void swapScene();
+    void replaceScene(int buildIndex, bool empty);
+    void refuseInsideStep(const char* call) const;
     void reportContentError(const std::string& message);
 
     EngineOptions options_;
@@ -156,6 +164,7 @@ private:
     int qualityLevel_ = 2;
     bool quitRequested_ = false;
     bool appPaused_ = false;
+    const char* step_ = nullptr;
     Engine* previous_ = nullptr;
 };
 

@@ -366,7 +366,7 @@ void UiSystem::collect(Object& o, Canvas* inside) {
             for (const auto& comp : o.components())
                 if (detail::isOfType<Graphic>(*comp)) {
                     auto* g = static_cast<Graphic*>(comp.get());
-                    if (g->enabled()) gathered_.push_back(g);
+                    if (g->enabled() && !g->destroyed()) gathered_.push_back(g);
                 }
             for (Transform* child : o.transform().children()) collect(child->object(), inside);
             spans_.back().end = gathered_.size();
@@ -376,7 +376,7 @@ void UiSystem::collect(Object& o, Canvas* inside) {
         for (const auto& comp : o.components())
             if (detail::isOfType<Graphic>(*comp)) {
                     auto* g = static_cast<Graphic*>(comp.get());
-                    if (g->enabled()) gathered_.push_back(g);
+                    if (g->enabled() && !g->destroyed()) gathered_.push_back(g);
                 }
     }
     for (Transform* child : o.transform().children()) collect(child->object(), inside);
