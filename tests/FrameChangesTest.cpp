@@ -121,12 +121,16 @@ TEST(FrameChanges, AComponentDestroyedMidPassSitsOutTheFrameAndLeavesAtItsEnd) {
         Stage s(c.when);
         size_t mark = 0;
         const Component* foundAfterRemoval = s.victim;
+        bool listedAfterRemoval = true;
         const Component* foundAfterReadding = nullptr;
         const Component* readded = nullptr;
         s.actor->act = [&](Actor& a) {
             a.scene().destroyComponent(*s.victim);
             mark = g_log.size();
             foundAfterRemoval = a.object().getComponent<Witness>();
+            std::vector<Witness*> all;
+            a.scene().findObjectsOfType(all);
+            listedAfterRemoval = std::find(all.begin(), all.end(), s.victim) != all.end();
             // One of the same type again, in the same frame: that is the one found.
             auto& fresh = a.object().addComponent<Witness>();
             fresh.id = "new";
@@ -137,6 +141,7 @@ TEST(FrameChanges, AComponentDestroyedMidPassSitsOutTheFrameAndLeavesAtItsEnd) {
         s.steps(1);
         ASSERT_TRUE(s.actor->done) << "the actor never ran in its pass";
         EXPECT_EQ(foundAfterRemoval, nullptr);
+        EXPECT_FALSE(listedAfterRemoval);
         EXPECT_EQ(foundAfterReadding, readded);
         // Nothing more of the victim in the frame, then its disable and destroy, last.
         std::vector<std::string> victimAfter;
@@ -174,14 +179,16 @@ TEST(FrameChanges, DestroyingAComponentAgainOrWithItsObjectCallsBackOnce) {
     }
 }
 
-// The trigger's own collider goes in its enter callback: the enter that has begun reaches
-// both sides, and the contact ends with one exit on each, with no stays between.
+// The trigger's own collider goes in its enter callback, in the first of five fixed steps of
+// a frame: the enter that has begun reaches both sides, the rest of the frame's steps bring no
+// stays, and the contact ends with one exit on each side as the collider leaves.
 TEST(FrameChanges, AColliderDestroyedInItsCallbackEndsItsContactOnce) {
     Stage s(Pass::TriggerEnter);
     auto& ballLog = s.engine.scene().find("ball")->addComponent<PhysicsEventLog>();
     auto& triggerLog = s.actorObject->addComponent<PhysicsEventLog>();
     s.actor->act = [](Actor& a) { a.scene().destroyComponent(*a.object().getComponent<Collider>()); };
-    s.steps(5);
+    s.engine.frame(5 * Time::fixedDeltaTime);
+    s.steps(3);
     EXPECT_EQ(ballLog.events, (std::vector<std::string>{"enter trigger", "exit trigger"}));
     EXPECT_EQ(triggerLog.events, (std::vector<std::string>{"enter ball", "exit ball"}));
     EXPECT_EQ(s.actorObject->getComponent<Collider>(), nullptr);

@@ -19,8 +19,6 @@ ContactEvents::ContactEvents() {
 void ContactEvents::touch(Collider& a, Collider& b, bool trigger, float distance, const Vec3& point,
                           const Vec3& normal, const Vec3& relativeVelocity) {
     if (distance > keepDistance) return;
-    // A collider destroyed this frame meets nothing more: its pairs end at this step.
-    if (a.destroyed() || b.destroyed()) return;
     Pair p;
     const bool swap = b.serial() < a.serial();
     p.a = swap ? b.serial() : a.serial();
@@ -66,8 +64,8 @@ void ContactEvents::dispatch() {
     }
     // Exits first, so that a callback sees the world of this step; enters join the active
     // list as they are sent, so that a collider removed by an earlier callback gets no enter
-    // without its exit. A collider destroyed this frame begins and stays in nothing more, but
-    // every contact it had ends with its exit, and an event already begun reaches every side.
+    // without its exit. A collider destroyed this frame begins and stays in nothing more; its
+    // contacts end with their exits when it leaves, and an event already begun reaches every side.
     for (const Event& e : events_) {
         if (e.kind != Kind::Exit) continue;
         const size_t k = findActive(e.pair);
