@@ -5,7 +5,7 @@
 //
 // and starts it with startRoutine(Reward()). A routine runs at once up to its first wait,
 // then resumes after the frame's updates once its wait is over. It stops for good when its
-// behaviour's object is destroyed or deactivated.
+// behaviour, or the behaviour's object, is destroyed, or the object is deactivated.
 #include <coroutine>
 #include <exception>
 

@@ -188,7 +188,7 @@ bool StaticBatches::check() {
         bool whole = true;
         for (const auto& src : batches_[i].sources) {
             const MeshRenderer* r = src.renderer.get();
-            if (!r || !r->enabled() || !r->object().activeInHierarchy()) {
+            if (!r || !r->enabled() || r->destroyed() || !r->object().activeInHierarchy()) {
                 whole = false;
                 break;
             }
