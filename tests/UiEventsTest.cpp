@@ -31,13 +31,14 @@ public:
     void Share(float f) { note("Share" + std::to_string(f).substr(0, 4)); }
     void Say(const std::string& s) { note("Say" + s); }
     void Vanish() { note("Vanish"); scene().destroy(object()); object().setActive(false); }
+    void Unhook() { note("Unhook"); scene().destroyComponent(*object().getComponent<EventTrigger>()); }
 };
 std::vector<std::string> UiProbe::calls;
 
 ENGINE_REGISTER(UiProbe, "UiProbe") {
     t.op("Down", &UiProbe::Down).op("Up", &UiProbe::Up).op("Click", &UiProbe::Click).op("Drag", &UiProbe::Drag);
     t.op("BeginDrag", &UiProbe::BeginDrag).op("EndDrag", &UiProbe::EndDrag).op("Number", &UiProbe::Number);
-    t.op("Share", &UiProbe::Share).op("Say", &UiProbe::Say).op("Vanish", &UiProbe::Vanish);
+    t.op("Share", &UiProbe::Share).op("Say", &UiProbe::Say).op("Vanish", &UiProbe::Vanish).op("Unhook", &UiProbe::Unhook);
 }
 
 std::string rect(float x, float y, float w, float h) {
@@ -216,6 +217,22 @@ TEST_F(UiEvents, AnElementThatHidesItselfFinishesItsClickAndHearsNoMore) {
     engine.frame(1.0f / 60);
     EXPECT_EQ(UiProbe::calls, (Calls{"Knob.Down", "Knob.Up", "Knob.Click", "Knob.Vanish", "Knob.Sayhi"}));
     EXPECT_EQ(engine.scene().find("Canvas/Panel/Knob"), nullptr);
+}
+
+// Its press takes the element's trigger away, in the middle of the trigger's own call: the
+// release of the same frame finds nothing to call, and the element is no target any more.
+TEST_F(UiEvents, AnElementWhoseTriggerGoesOnItsPressHearsNoMore) {
+    Object* pad = engine.scene().find("Canvas/Panel/Pad");
+    pad->getComponent<EventTrigger>()->entries.front().op = "Unhook"; // the down entry
+    frame([](Input& in) {
+        in.pointerButton(0, true, {150, 150});
+        in.pointerButton(0, false, {150, 150});
+    });
+    EXPECT_EQ(UiProbe::calls, (Calls{"Pad.Unhook"}));
+    EXPECT_EQ(pad->getComponent<EventTrigger>(), nullptr);
+    press({150, 150});
+    release({150, 150});
+    EXPECT_EQ(UiProbe::calls, (Calls{"Pad.Unhook"}));
 }
 
 TEST(UiBindingContent, MistakesInABindingAreRefusedWithTheirPlace) {
