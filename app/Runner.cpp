@@ -6,6 +6,7 @@
 
 #include "Reports.h"
 #include "StateDump.h"
+#include "engine/core/Translation.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/ads/AdSettings.h"
@@ -83,7 +84,12 @@ int Session::prepare() {
         if (options_.headless && !attachOffscreenRenderer(e, options_, err)) return refuse("option --screenshot: " + err);
     }
 
-    if (replay_) return prepareReplay();
+    if (replay_) {
+        // A replay keeps no preferences of its own: it shows the system's language.
+        namespace l = engine::language;
+        l::set(l::choose("", l::Environment::current(), l::available()));
+        return prepareReplay();
+    }
     auto store = engine::SettingsStore::open(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);
     for (const std::string& n : store->notices()) warn(n);
     e.setSettings(std::move(store));

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "engine/runtime/Engine.h"
@@ -25,9 +23,6 @@ namespace engine {
 
 namespace {
 
-// Fonts not shipped in the content come from the system's DejaVu package.
-const char* const kSystemFonts = "/usr/share/fonts/truetype/dejavu/";
-
 int alignmentOf(const std::string& a) {
     if (a == "left" || a.find("Left") != std::string::npos) return -1;
     if (a == "right" || a.find("Right") != std::string::npos) return 1;
@@ -36,6 +31,9 @@ int alignmentOf(const std::string& a) {
 
 } // namespace
 
+CanvasPainter::CanvasPainter(Engine& engine, GlResources& resources)
+    : engine_(engine), resources_(resources), fonts_(engine.content()) {}
+
 bool CanvasPainter::init(bool gles, std::string& error) { return painter_.init(gles, error); }
 
 CanvasPainter::~CanvasPainter() {
@@ -43,24 +41,7 @@ CanvasPainter::~CanvasPainter() {
     glDeleteTextures(1, &mapPicture_.texture);
 }
 
-const FontAtlas* CanvasPainter::font(std::string_view path, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 4, 256);
-    auto file = fonts_.find(path);
-    if (file == fonts_.end()) {
-        std::shared_ptr<const std::vector<unsigned char>> bytes;
-        if (auto b = engine_.content().bytes(path)) {
-            bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*b));
-        } else {
-            std::ifstream in(kSystemFonts + std::filesystem::path(path).filename().string(), std::ios::binary);
-            if (in) bytes = std::make_shared<const std::vector<unsigned char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        file = fonts_.emplace(std::string(path), FontFile{bytes, {}}).first;
-    }
-    auto& sizes = file->second.sizes;
-    auto it = sizes.find(pixelSize);
-    if (it == sizes.end()) it = sizes.emplace(pixelSize, std::make_unique<FontAtlas>(file->second.bytes, pixelSize)).first;
-    return it->second->ok() ? it->second.get() : nullptr;
-}
+const FontAtlas* CanvasPainter::font(std::string_view path, int pixelSize) { return fonts_.font(path, pixelSize); }
 
 void CanvasPainter::draw(Scene& scene, const Gui& gui, int width, int height, FrameStats& stats) {
     // The event system's order: what is drawn on top is what takes the press.
@@ -286,14 +267,17 @@ void CanvasPainter::drawMiniMap(const MiniMap& map) {
 }
 
 void CanvasPainter::drawText(const Text& text) {
-    if (text.text.empty()) return;
+    const std::string_view shown = text.shown();
+    if (shown.empty()) return;
     const float scale = canvasScaleOf(text.object());
-    const FontAtlas* f = font(text.fontPath(), static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
-    if (!f) return;
-    drawString(text.text, *f, screenRectOf(text.object()), alignmentOf(text.alignment), false, text.drawColor());
+    const UiRect rect = screenRectOf(text.object());
+    const TextFit fit = fitText(fonts_, shown, text.fontPath(), static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)),
+                                textRoom(rect));
+    if (!fit.font) return;
+    drawString(shown, *fit.font, rect, alignmentOf(text.alignment), false, text.drawColor());
 }
 
-void CanvasPainter::drawString(const std::string& text, const FontAtlas& f, const UiRect& rect, int alignment,
+void CanvasPainter::drawString(std::string_view text, const FontAtlas& f, const UiRect& rect, int alignment,
                                bool fromTop, const Vec4& color) {
     int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     const float lineHeight = std::round(f.lineHeight());
@@ -303,12 +287,13 @@ void CanvasPainter::drawString(const std::string& text, const FontAtlas& f, cons
     size_t begin = 0;
     while (begin <= text.size()) {
         size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + begin, end - begin);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(begin, end - begin);
         const float w = f.measure(line);
         float x = alignment < 0 ? rect.min.x : alignment > 0 ? rect.max.x - w : rect.center().x - w * 0.5f;
         Vec2 pen(std::round(x), baseline);
-        f.layout(line, pen, [&](const GlyphQuad& q) { painter_.rect(q.min, q.max, q.uvMin, q.uvMax, color, f.texture(), true); });
+        const GLuint atlas = f.texture();
+        f.layout(line, pen, [&](const GlyphQuad& q) { painter_.rect(q.min, q.max, q.uvMin, q.uvMax, color, atlas, true); });
         baseline -= lineHeight;
         begin = end + 1;
     }

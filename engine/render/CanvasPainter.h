@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/FontAtlas.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/Painter2D.h"
 #include "engine/render/Renderer.h"
 
@@ -28,7 +29,7 @@ struct UiRect;
 
 class CanvasPainter {
 public:
-    CanvasPainter(Engine& engine, GlResources& resources) : engine_(engine), resources_(resources) {}
+    CanvasPainter(Engine& engine, GlResources& resources);
     ~CanvasPainter();
     CanvasPainter(const CanvasPainter&) = delete;
     CanvasPainter& operator=(const CanvasPainter&) = delete;
@@ -49,17 +50,12 @@ private:
     void drawFocus(const Object& element);
     // Lines of `text` inside a rectangle: alignment -1 left, 0 centre, 1 right; vertically
     // centred, or from the top when `fromTop`.
-    void drawString(const std::string& text, const FontAtlas& font, const UiRect& rect, int alignment, bool fromTop, const Vec4& color);
+    void drawString(std::string_view text, const FontAtlas& font, const UiRect& rect, int alignment, bool fromTop, const Vec4& color);
 
     Engine& engine_;
     GlResources& resources_;
     Painter2D painter_;
-    struct FontFile {
-        std::shared_ptr<const std::vector<unsigned char>> bytes;
-        std::map<int, std::unique_ptr<FontAtlas>> sizes;
-    };
-    // Looked up by path view and size every frame, so no key is ever built to find one.
-    std::map<std::string, FontFile, std::less<>> fonts_;
+    FontLibrary fonts_;
     struct MapPicture {
         const MiniMap* map = nullptr;
         GLuint fbo = 0, texture = 0;

@@ -1,12 +1,17 @@
 #include "engine/render/FontAtlas.h"
 
+#include <iterator>
+
 namespace engine {
 
 namespace {
-// Latin-1, then the arrows and geometric shapes that buttons like to show (DejaVu has them).
+// Latin-1 and Latin Extended-A (the languages the game is translated into, and the accents of
+// its pseudo-locale), the general punctuation (dashes, quotation marks, the ellipsis, the narrow
+// no-break space), then the arrows and geometric shapes that buttons like to show. DejaVu has
+// them all.
 struct GlyphRange { unsigned first, count; };
-constexpr GlyphRange kRanges[] = {{32, 224}, {0x2190, 0x70}, {0x25A0, 0x60}};
-constexpr int kRangeCount = 3;
+constexpr GlyphRange kRanges[] = {{32, 224}, {0x100, 0x80}, {0x2010, 0x30}, {0x2190, 0x70}, {0x25A0, 0x60}};
+constexpr int kRangeCount = int(std::size(kRanges));
 }
 
 FontAtlas::FontAtlas(std::shared_ptr<const std::vector<unsigned char>> ttf, int pixelSize)
@@ -45,18 +50,32 @@ FontAtlas::FontAtlas(std::shared_ptr<const std::vector<unsigned char>> ttf, int 
         if (ok) break;
     }
     if (atlasSize_ > 4096) return;
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize_, atlasSize_, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    bitmap_ = std::move(bitmap);
+    packed_ = true;
 }
 
 FontAtlas::~FontAtlas() {
     if (texture_) glDeleteTextures(1, &texture_);
+}
+
+GLuint FontAtlas::texture() const {
+    if (texture_ || !packed_) return texture_;
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize_, atlasSize_, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::vector<unsigned char>().swap(bitmap_);
+    return texture_;
+}
+
+bool FontAtlas::covers(unsigned cp) {
+    for (const GlyphRange& r : kRanges)
+        if (cp >= r.first && cp < r.first + r.count) return true;
+    return false;
 }
 
 unsigned FontAtlas::nextCodePoint(std::string_view s, size_t& i) {

@@ -1,6 +1,8 @@
 #pragma once
-// A TrueType font baked at one pixel size into a glyph atlas (Latin-1, arrows and geometric shapes), with the metrics to
-// lay out a line of text. Glyph coverage is kept in the red channel of an R8 texture.
+// A TrueType font baked at one pixel size into a glyph atlas (Latin-1, Latin Extended-A, the
+// general punctuation, arrows and geometric shapes), with the metrics to lay out a line of text.
+// Glyph coverage is kept in the red channel of an R8 texture, made when it is first drawn, so the
+// metrics serve without a GL context too.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -25,9 +27,10 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    bool ok() const { return texture_ != 0; }
+    bool ok() const { return packed_; }
     int pixelSize() const { return pixelSize_; }
-    GLuint texture() const { return texture_; }
+    // Needs the GL context current; uploads the atlas the first time.
+    GLuint texture() const;
     float ascent() const { return ascent_; }
     float descent() const { return descent_; } // negative
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
@@ -39,6 +42,8 @@ public:
 
     // The next code point of UTF-8 text; malformed bytes read as '?'.
     static unsigned nextCodePoint(std::string_view text, size_t& i);
+    // Whether a code point is among the atlas's ranges (any other is drawn as '?').
+    static bool covers(unsigned codePoint);
 
 private:
     bool glyph(unsigned cp, float& x, float baseline, GlyphQuad& q) const;
@@ -47,7 +52,9 @@ private:
     int pixelSize_;
     int atlasSize_ = 0;
     std::vector<stbtt_packedchar> chars_;
-    GLuint texture_ = 0;
+    bool packed_ = false;
+    mutable std::vector<unsigned char> bitmap_; // until it is uploaded
+    mutable GLuint texture_ = 0;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };
 

@@ -14,6 +14,7 @@ ENGINE_REGISTER(Canvas, "Canvas") {
     t.field("uiScaleMode", &Canvas::uiScaleMode)
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("expand", &Canvas::expand)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("sortOrder", &Canvas::sortOrder)
         .field("navigation", &Canvas::navigation)
@@ -27,6 +28,7 @@ float Canvas::scaleFor(int screenWidth, int screenHeight) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
     const float w = std::log2(std::max(1, screenWidth) / referenceResolution.x);
     const float h = std::log2(std::max(1, screenHeight) / referenceResolution.y);
+    if (expand) return std::exp2(std::min(w, h));
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(w + (h - w) * m);
 }

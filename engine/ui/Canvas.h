@@ -19,6 +19,9 @@ public:
     // 0 follows the width, 1 the height, between blends them (on a log scale, so that
     // doubling one side and halving the other keeps the scale).
     float matchWidthOrHeight = 0.5f;
+    // Instead, the smaller of the two sides' scales: the whole reference area stays on screen
+    // (a wide panel on a 4:3 screen), with room to spare along the other side.
+    bool expand = false;
     float scaleFactor = 1.0f; // for ConstantPixelSize
     // Higher sort orders draw over lower ones and take the pointer first.
     int sortOrder = 0;

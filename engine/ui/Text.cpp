@@ -1,5 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include <functional>
+
+#include "engine/core/Translation.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -9,7 +12,19 @@ ENGINE_REGISTER(Text, "Text") {
     t.field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
-        .field("font", &Text::font);
+        .field("font", &Text::font)
+        .field("translate", &Text::translate);
+}
+
+std::string_view Text::shown() const {
+    if (!translate || text.empty() || language::current() == language::source) return text;
+    const unsigned generation = language::generation();
+    const size_t hash = std::hash<std::string>{}(text);
+    if (shown_.generation != generation || shown_.hash != hash) {
+        const char* t = tr(text.c_str());
+        shown_ = {generation, hash, t == text.c_str() ? nullptr : t};
+    }
+    return shown_.translated ? std::string_view(shown_.translated) : std::string_view(text);
 }
 
 const std::string& Text::fontPath() const {

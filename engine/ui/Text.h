@@ -1,6 +1,9 @@
 #pragma once
-// A text label of the canvas, drawn in a TrueType font.
+// A text label of the canvas, drawn in a TrueType font. `text` is the English text, as the
+// content and the code write it; the label shows it in the player's language.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/Graphic.h"
 
@@ -15,8 +18,22 @@ public:
     // A content path ("Fonts/DejaVuSans-Bold.ttf"); empty takes the game's default font.
     std::string font;
 
+    // False for a label whose text the code builds (numbers, or texts it has translated
+    // itself): the extractor leaves its placeholder out and the label shows it as it stands.
+    bool translate = true;
+
     static constexpr const char* defaultFont = "Fonts/DejaVuSans.ttf";
     const std::string& fontPath() const;
+    // What the player reads: the translation of `text` in the current language.
+    std::string_view shown() const;
+
+private:
+    // The last translation looked up, until the text or the language changes.
+    mutable struct {
+        unsigned generation = ~0u;
+        size_t hash = 0;
+        const char* translated = nullptr; // nullptr: the text shows as it stands
+    } shown_;
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Gui.h"
+#include "engine/core/Translation.h"
 #include "game/state/Constants.h"
 #include "game/state/GameReadouts.h"
 #include "game/state/SettingsKeys.h"
@@ -330,7 +331,7 @@ void bicycle_code::onGUI(engine::Gui& gui) {
     gui.setColor(kBlack);
     gui.label(w * 0.875f, h * 0.9f, 120.0f, 80.0f, engine::fmt::whole(bikeSpeed), 40);
     gui.setColor(isReverseOn ? kRed : kGrey);
-    gui.label(w * 0.885f, h * 0.96f, 60.0f, 40.0f, "REAR", 14);
+    gui.label(w * 0.885f, h * 0.96f, 60.0f, 40.0f, engine::tr("REAR"), 14);
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Preferences.h"
+#include "engine/core/Translation.h"
 #include "game/bike/pedalControls.h"
 #include "game/replay/ReplayRecorder.h"
 
@@ -25,18 +26,18 @@ struct ActionInfo {
 };
 
 const ActionInfo kActions[] = {
-    {"accelerate", "Accelerate", {'w', k::UpArrow}, {GamepadButton::A, false}, 0},
-    {"brake", "Brake", {'s', k::DownArrow}, {GamepadButton::B, false}, 0},
-    {"steerLeft", "Steer left", {'a', k::LeftArrow}, {GamepadButton::DpadLeft, false}, 0},
-    {"steerRight", "Steer right", {'d', k::RightArrow}, {GamepadButton::DpadRight, false}, 0},
-    {"wheelie", "Wheelie", {k::LeftShift, k::RightShift}, {GamepadButton::X, false}, 0},
-    {"pause", "Pause", {k::Escape, 'p'}, {GamepadButton::Start, false}, 0},
-    {"bunnyHop", "Bunny hop", {pedalControls::keyBunnyHop, 0}, {GamepadButton::Y, false}, pedalControls::keyBunnyHop},
-    {"bunnyShift", "Bunny shift", {pedalControls::keyBunnyShift, 0}, {GamepadButton::B, true}, pedalControls::keyBunnyShift},
-    {"turn180", "Turn 180", {pedalControls::keyTurn180, 0}, {GamepadButton::X, true}, pedalControls::keyTurn180},
-    {"backFlip", "Back flip", {pedalControls::keyBackFlip, 0}, {GamepadButton::A, true}, pedalControls::keyBackFlip},
-    {"manual", "Manual", {pedalControls::keyManual, 0}, {GamepadButton::Y, true}, pedalControls::keyManual},
-    {"hold", "Hold", {pedalControls::keyHold, 0}, {GamepadButton::RightShoulder, true}, pedalControls::keyHold},
+    {"accelerate", N_("Accelerate"), {'w', k::UpArrow}, {GamepadButton::A, false}, 0},
+    {"brake", N_("Brake"), {'s', k::DownArrow}, {GamepadButton::B, false}, 0},
+    {"steerLeft", N_("Steer left"), {'a', k::LeftArrow}, {GamepadButton::DpadLeft, false}, 0},
+    {"steerRight", N_("Steer right"), {'d', k::RightArrow}, {GamepadButton::DpadRight, false}, 0},
+    {"wheelie", N_("Wheelie"), {k::LeftShift, k::RightShift}, {GamepadButton::X, false}, 0},
+    {"pause", N_("Pause"), {k::Escape, 'p'}, {GamepadButton::Start, false}, 0},
+    {"bunnyHop", N_("Bunny hop"), {pedalControls::keyBunnyHop, 0}, {GamepadButton::Y, false}, pedalControls::keyBunnyHop},
+    {"bunnyShift", N_("Bunny shift"), {pedalControls::keyBunnyShift, 0}, {GamepadButton::B, true}, pedalControls::keyBunnyShift},
+    {"turn180", N_("Turn 180"), {pedalControls::keyTurn180, 0}, {GamepadButton::X, true}, pedalControls::keyTurn180},
+    {"backFlip", N_("Back flip"), {pedalControls::keyBackFlip, 0}, {GamepadButton::A, true}, pedalControls::keyBackFlip},
+    {"manual", N_("Manual"), {pedalControls::keyManual, 0}, {GamepadButton::Y, true}, pedalControls::keyManual},
+    {"hold", N_("Hold"), {pedalControls::keyHold, 0}, {GamepadButton::RightShoulder, true}, pedalControls::keyHold},
 };
 static_assert(std::size(kActions) == size_t(RideAction::Count));
 
@@ -137,12 +138,13 @@ RideAction ControlBindings::actionOfPad(PadBinding p) const {
 bool ControlBindings::bindKey(RideAction a, int slot, int code, std::string& refusal) {
     if (slot < 0 || slot >= keysPerAction || code <= 0) return false;
     if (reservedKey(code)) {
-        refusal = keyName(code) + " is kept for the menus and the window";
+        refusal = engine::fill(engine::tr("{key} is kept for the menus and the window"), {{"key", engine::tr(keyName(code))}});
         return false;
     }
     const RideAction other = actionOfKey(code);
     if (other != RideAction::Count && other != a) {
-        refusal = keyName(code) + " already plays " + label(other);
+        refusal = engine::fill(engine::tr("{control} already plays {action}"),
+                               {{"control", engine::tr(keyName(code))}, {"action", engine::tr(label(other))}});
         return false;
     }
     int* keys = keys_[int(a)];
@@ -155,19 +157,22 @@ bool ControlBindings::bindKey(RideAction a, int slot, int code, std::string& ref
 bool ControlBindings::bindPad(RideAction a, PadBinding p, std::string& refusal) {
     if (p.none()) return false;
     if (p.button == GamepadButton::LeftShoulder) {
-        refusal = "LB is kept for the stunt chords";
+        refusal = engine::tr("LB is kept for the stunt chords");
         return false;
     }
     // Alone, these always play their fixed controls (the chords with LB are free).
     if (!p.withShoulder && (p.button == GamepadButton::RightShoulder || p.button == GamepadButton::DpadUp ||
                             p.button == GamepadButton::DpadDown)) {
-        refusal = padLabel(p) + " always plays " + (p.button == GamepadButton::RightShoulder ? "Wheelie"
-                                                    : p.button == GamepadButton::DpadUp ? "Accelerate" : "Brake");
+        const char* fixed = p.button == GamepadButton::RightShoulder ? N_("Wheelie")
+                            : p.button == GamepadButton::DpadUp    ? N_("Accelerate")
+                                                                   : N_("Brake");
+        refusal = engine::fill(engine::tr("{control} always plays {action}"), {{"control", engine::tr(padLabel(p))}, {"action", engine::tr(fixed)}});
         return false;
     }
     const RideAction other = actionOfPad(p);
     if (other != RideAction::Count && other != a) {
-        refusal = padLabel(p) + " already plays " + label(other);
+        refusal = engine::fill(engine::tr("{control} already plays {action}"),
+                               {{"control", engine::tr(padLabel(p))}, {"action", engine::tr(label(other))}});
         return false;
     }
     pads_[int(a)] = p;
@@ -178,24 +183,24 @@ bool ControlBindings::bindPad(RideAction a, PadBinding p, std::string& refusal) 
 std::string ControlBindings::keyName(int code) {
     switch (code) {
     case 0: return "-";
-    case k::Backspace: return "Backspace";
-    case k::Tab: return "Tab";
-    case k::Return: return "Return";
-    case k::Escape: return "Escape";
-    case k::Space: return "Space";
-    case k::Delete: return "Delete";
-    case k::UpArrow: return "Up";
-    case k::DownArrow: return "Down";
-    case k::LeftArrow: return "Left";
-    case k::RightArrow: return "Right";
-    case k::LeftShift: return "Left Shift";
-    case k::RightShift: return "Right Shift";
-    case k::LeftControl: return "Left Ctrl";
-    case k::RightControl: return "Right Ctrl";
-    case k::LeftAlt: return "Left Alt";
-    case k::RightAlt: return "Right Alt";
-    case k::KeypadEnter: return "Keypad Enter";
-    case '/': return "Slash";
+    case k::Backspace: return N_("Backspace");
+    case k::Tab: return N_("Tab");
+    case k::Return: return N_("Return");
+    case k::Escape: return N_("Escape");
+    case k::Space: return N_("Space");
+    case k::Delete: return N_("Delete");
+    case k::UpArrow: return N_("Up");
+    case k::DownArrow: return N_("Down");
+    case k::LeftArrow: return N_("Left");
+    case k::RightArrow: return N_("Right");
+    case k::LeftShift: return N_("Left Shift");
+    case k::RightShift: return N_("Right Shift");
+    case k::LeftControl: return N_("Left Ctrl");
+    case k::RightControl: return N_("Right Ctrl");
+    case k::LeftAlt: return N_("Left Alt");
+    case k::RightAlt: return N_("Right Alt");
+    case k::KeypadEnter: return N_("Keypad Enter");
+    case '/': return N_("Slash");
     default: break;
     }
     if (code >= k::F1 && code < k::F1 + 15) return "F" + std::to_string(code - k::F1 + 1);
@@ -210,8 +215,8 @@ std::string ControlBindings::padName(PadBinding p) {
 }
 
 std::string ControlBindings::padLabel(PadBinding p) {
-    static const char* const labels[] = {"A", "B", "X", "Y", "Back", "Start", "LB", "RB",
-                                         "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
+    static const char* const labels[] = {"A", "B", "X", "Y", N_("Back"), N_("Start"), "LB", "RB",
+                                         N_("D-pad up"), N_("D-pad down"), N_("D-pad left"), N_("D-pad right")};
     static_assert(std::size(labels) == size_t(GamepadButton::Count));
     if (p.none()) return "-";
     return std::string(p.withShoulder ? "LB + " : "") + labels[int(p.button)];

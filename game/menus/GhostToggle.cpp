@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/Translation.h"
 #include "game/menus/UIManager.h"
 #include "game/replay/ReplayFolder.h"
 
@@ -22,7 +23,7 @@ void GhostToggle::Toggle() {
 }
 
 void GhostToggle::show(bool on) {
-    if (label) label->text = on ? "GHOST: ON" : "GHOST: OFF";
+    if (label) label->text = on ? N_("GHOST: ON") : N_("GHOST: OFF");
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/core/Translation.h"
 #include "game/menus/UIManager.h"
 #include "game/ride/playercontrol.h"
 #include "game/state/BestTimes.h"
@@ -75,10 +76,12 @@ void LevelClearMenu::recordTime() {
     const float previous = before ? before->seconds : -1.0f;
     const bool best = times.record(mode, Constants::currentlevel, seconds,
                                    course ? course->checkpointTimes : std::vector<float>{});
-    if (rideTime) rideTime->text = "Time  " + BestTimes::format(seconds);
+    if (rideTime) rideTime->text = engine::fill(engine::tr("Time  {time}"), {{"time", BestTimes::format(seconds)}});
     if (const BestRide* kept = times.best(mode, Constants::currentlevel); kept && bestTime)
-        bestTime->text = "Best  " + BestTimes::format(kept->seconds) +
-                         (best && previous > 0.0f ? "  (was " + BestTimes::format(previous) + ")" : "");
+        bestTime->text = best && previous > 0.0f
+                             ? engine::fill(engine::tr("Best  {best}  (was {previous})"),
+                                            {{"best", BestTimes::format(kept->seconds)}, {"previous", BestTimes::format(previous)}})
+                             : engine::fill(engine::tr("Best  {best}"), {{"best", BestTimes::format(kept->seconds)}});
     if (newBest) newBest->setActive(best);
 }
 
@@ -87,7 +90,7 @@ engine::Routine LevelClearMenu::Reward() {
     for (int pass = 0; pass < Constants::reward; ++pass) {
         if (add < Constants::reward) {
             add += 5;
-            if (score) score->text = "Score  " + std::to_string(add);
+            if (score) score->text = engine::fill(engine::tr("Score  {score}"), {{"score", std::to_string(add)}});
         }
         co_await engine::WaitRealSeconds{0.01f};
     }

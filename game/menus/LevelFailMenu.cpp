@@ -4,6 +4,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/Translation.h"
 #include "game/menus/StoredVolumes.h"
 #include "game/menus/UIManager.h"
 #include "game/ride/playercontrol.h"
@@ -41,8 +42,8 @@ bool timeLeft(float& out) {
 } // namespace
 
 const char* LevelFailMenu::failReason(bool hurdle, float timeLeft) {
-    if (hurdle) return "You hit a hurdle";
-    if (timeLeft <= 1.0f) return "Time is up";
+    if (hurdle) return N_("You hit a hurdle");
+    if (timeLeft <= 1.0f) return N_("Time is up");
     return "";
 }
 

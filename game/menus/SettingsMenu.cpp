@@ -1,7 +1,9 @@
 #include "game/menus/SettingsMenu.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/Translation.h"
 #include "game/menus/UIManager.h"
 #include "game/state/DesktopPrefs.h"
 #include "game/state/GameReadouts.h"
@@ -30,6 +33,7 @@ ENGINE_REGISTER(SettingsMenu, "SettingsMenu") {
         .op("CaptureKey", &SettingsMenu::CaptureKey)
         .op("CapturePad", &SettingsMenu::CapturePad)
         .op("ResetControls", &SettingsMenu::ResetControls)
+        .op("NextLanguage", &SettingsMenu::NextLanguage)
         .op("Back", &SettingsMenu::Back);
 }
 
@@ -59,7 +63,8 @@ void clickSound() {
     }
     return {{"mode", s->caption("Panel/Display/Mode")}, {"size", s->caption("Panel/Display/Size")},
             {"music", s->caption("Panel/Music/Value")}, {"effects", s->caption("Panel/Effects/Value")},
-            {"touch", s->caption("Panel/Touch/Toggle")}, {"message", s->message()},
+            {"touch", s->caption("Panel/Touch/Toggle")}, {"language", s->caption("Panel/Language/Toggle")},
+            {"message", s->message()},
             {"capturing", s->capturing()}, {"bindings", bindings}};
 });
 
@@ -119,10 +124,11 @@ void SettingsMenu::onDestroy() {
 
 void SettingsMenu::refresh() {
     engine::Preferences& p = engine().preferences();
-    setCaption("Panel/Display/Mode", p.getBool(Window::fullscreenKey, false) ? "FULL SCREEN" : "WINDOWED");
+    setCaption("Panel/Display/Mode", p.getBool(Window::fullscreenKey, false) ? N_("FULL SCREEN") : N_("WINDOWED"));
     setCaption("Panel/Display/Size", std::to_string(p.getInt(Window::widthKey, 1280)) + " x " +
                                          std::to_string(p.getInt(Window::heightKey, 720)));
-    setCaption("Panel/Touch/Toggle", p.getBool(prefs::touchButtons, true) ? "SHOWN" : "HIDDEN");
+    setCaption("Panel/Touch/Toggle", p.getBool(prefs::touchButtons, true) ? N_("SHOWN") : N_("HIDDEN"));
+    setCaption("Panel/Language/Toggle", languageCaption(p.getString(prefs::language, "")));
     const struct { const char* name; int level; } levels[] = {{"Low", 0}, {"Medium", 2}, {"High", 5}};
     for (const auto& l : levels)
         if (engine::Object* o = part(std::string("Panel/Graphics/") + l.name))
@@ -130,6 +136,17 @@ void SettingsMenu::refresh() {
     showVolume(prefs::musicVolume, "Music");
     showVolume(prefs::effectsVolume, "Effects");
     refreshBindings();
+}
+
+// A language by its own name, as its speakers look for it; the system's choice in the player's.
+std::string SettingsMenu::languageCaption(const std::string& code) {
+    if (code.empty()) return N_("SYSTEM");
+    static const std::pair<const char*, const char*> names[] = {{"en", "ENGLISH"}, {"de", "DEUTSCH"}, {"fr", "FRANÇAIS"}};
+    for (const auto& [c, name] : names)
+        if (code == c) return name;
+    std::string upper = code;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return upper;
 }
 
 void SettingsMenu::showVolume(const char* key, const char* row) {
@@ -143,12 +160,12 @@ void SettingsMenu::refreshBindings() {
         const std::string row = std::string("Panel/Bindings/") + ControlBindings::id(a) + "/";
         for (int s = 0; s < ControlBindings::keysPerAction; ++s) {
             const bool waiting = capture_ == a && captureSlot_ == s;
-            setCaption(row + "Key" + std::to_string(s), waiting ? "press a key" : ControlBindings::keyName(table.key(a, s)));
+            setCaption(row + "Key" + std::to_string(s), waiting ? N_("press a key") : ControlBindings::keyName(table.key(a, s)));
             if (engine::Object* o = part(row + "Key" + std::to_string(s)))
                 if (auto* image = o->getComponent<engine::Image>()) image->color = waiting ? waitingColor : offColor;
         }
         const bool waiting = capture_ == a && captureSlot_ < 0;
-        setCaption(row + "Pad", waiting ? "press a button" : ControlBindings::padLabel(table.pad(a)));
+        setCaption(row + "Pad", waiting ? N_("press a button") : ControlBindings::padLabel(table.pad(a)));
         if (engine::Object* o = part(row + "Pad"))
             if (auto* image = o->getComponent<engine::Image>()) image->color = waiting ? waitingColor : offColor;
     }
@@ -174,7 +191,7 @@ void SettingsMenu::update() {
     const engine::Gamepad& pad = in.gamepad();
     if (in.keyDown(engine::key::Escape) || pad.buttonDown(engine::GamepadButton::Back) || in.mouseButtonDown(0) ||
         in.touchCount() > 0) {
-        message_ = "Left as it was";
+        message_ = engine::tr("Left as it was");
         stopCapture();
         return;
     }
@@ -200,9 +217,9 @@ void SettingsMenu::update() {
 void SettingsMenu::bound(bool ok, const std::string& refusal, const std::string& what) {
     if (ok) {
         ControlBindings::active().save(engine().preferences());
-        message_ = std::string(ControlBindings::label(capture_)) + ": " + what;
+        message_ = engine::fill(engine::tr("{action}: {control}"), {{"action", engine::tr(ControlBindings::label(capture_))}, {"control", engine::tr(what)}});
     } else {
-        message_ = refusal + ": not changed";
+        message_ = engine::fill(engine::tr("{reason}: not changed"), {{"reason", refusal}});
     }
     stopCapture();
 }
@@ -224,7 +241,7 @@ void SettingsMenu::CaptureKey(const std::string& which) {
     captureSlot_ = slot;
     captureFrame_ = engine().time().frameCount;
     engine().ui().setNavigationSuspended(true);
-    message_ = std::string("Press a key for ") + ControlBindings::label(a) + " (Escape leaves it)";
+    message_ = engine::fill(engine::tr("Press a key for {action} (Escape leaves it)"), {{"action", engine::tr(ControlBindings::label(a))}});
     setCaption("Panel/Message", message_);
     refreshBindings();
 }
@@ -237,8 +254,9 @@ void SettingsMenu::CapturePad(const std::string& id) {
     captureSlot_ = -1;
     captureFrame_ = engine().time().frameCount;
     engine().ui().setNavigationSuspended(true);
-    message_ = std::string("Press a pad button for ") + ControlBindings::label(a) +
-               (ControlBindings::isStunt(a) ? ", the left shoulder held for a chord" : "") + " (Back leaves it)";
+    message_ = engine::fill(ControlBindings::isStunt(a) ? engine::tr("Press a pad button for {action}, the left shoulder held for a chord (Back leaves it)")
+                                                        : engine::tr("Press a pad button for {action} (Back leaves it)"),
+                            {{"action", engine::tr(ControlBindings::label(a))}});
     setCaption("Panel/Message", message_);
     refreshBindings();
 }
@@ -247,9 +265,26 @@ void SettingsMenu::ResetControls() {
     clickSound();
     ControlBindings::active() = ControlBindings::defaults();
     ControlBindings::active().save(engine().preferences());
-    message_ = "Every control is back to its first keys and buttons";
+    message_ = engine::tr("Every control is back to its first keys and buttons");
     setCaption("Panel/Message", message_);
     refreshBindings();
+}
+
+void SettingsMenu::NextLanguage() {
+    clickSound();
+    engine::Preferences& p = engine().preferences();
+    // The system's choice first, then English and the translations (the pseudo-locale is for
+    // layout checks, chosen through LANGUAGE or the preferences file only).
+    std::vector<std::string> order{"", engine::language::source};
+    for (const std::string& code : engine::language::available())
+        if (code != engine::language::pseudo && code != engine::language::source) order.push_back(code);
+    const std::string now = p.getString(prefs::language, "");
+    const auto at = std::find(order.begin(), order.end(), now);
+    const std::string next = at == order.end() || at + 1 == order.end() ? order.front() : *(at + 1);
+    if (next.empty()) p.remove(prefs::language);
+    else p.set(prefs::language, next);
+    prefs::applyLanguage(engine());
+    refresh();
 }
 
 void SettingsMenu::ToggleFullscreen() {

@@ -49,6 +49,9 @@ public:
     void CaptureKey(const std::string& actionAndSlot); // "accelerate/0"
     void CapturePad(const std::string& action);        // "accelerate"
     void ResetControls();
+    // The next language: the system's, then each shipped one; shown at once and kept.
+    void NextLanguage();
+    static std::string languageCaption(const std::string& code);
     void Back();
 
     // What the screen shows, for tests and the state dump.

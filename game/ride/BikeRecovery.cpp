@@ -1,5 +1,6 @@
 #include "game/ride/BikeRecovery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/Gui.h"
+#include "engine/core/Translation.h"
 #include "game/bike/bicycle_code.h"
 #include "game/ride/playercontrol.h"
 #include "game/state/Constants.h"
@@ -27,8 +29,8 @@ ENGINE_REGISTER(BikeRecovery, "BikeRecovery") {
 }
 
 namespace {
-const char* const kBackAtCheckpoint = "Back at the last checkpoint";
-const char* const kBackAtStart = "Back at the start";
+const char* const kBackAtCheckpoint = N_("Back at the last checkpoint");
+const char* const kBackAtStart = N_("Back at the start");
 } // namespace
 
 void BikeRecovery::start() {
@@ -101,11 +103,12 @@ void BikeRecovery::update() {
 
 void BikeRecovery::onGUI(engine::Gui& gui) {
     if (noticeLeft_ <= 0.0f) return;
-    const char* text = atCheckpoint_ ? kBackAtCheckpoint : kBackAtStart;
+    const std::string_view text = engine::tr(atCheckpoint_ ? kBackAtCheckpoint : kBackAtStart);
     const int size = 40;
     const float w = static_cast<float>(gui.screenWidth());
     const float h = static_cast<float>(gui.screenHeight());
-    const float width = static_cast<float>(std::char_traits<char>::length(text)) * size * 0.47f;
+    const auto letters = std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    const float width = static_cast<float>(letters) * size * 0.47f;
     const float x = (w - width) * 0.5f, y = h * 0.28f;
     // A dark drop shadow keeps the words readable over sky and road alike.
     gui.setColor(engine::Vec4(0, 0, 0, 0.75f));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Translation.h"
 #include "engine/runtime/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "game/input/ControlBindings.h"
@@ -16,7 +17,13 @@ void applyVolumes(engine::Engine& e) {
     e.audio().setGroupVolume(engine::SoundGroup::Effects, float(volumePercent(e, effectsVolume)) / 100.0f);
 }
 
+void applyLanguage(engine::Engine& e) {
+    namespace l = engine::language;
+    l::set(l::choose(e.preferences().getString(language, ""), l::Environment::current(), l::available()));
+}
+
 void applyAtLaunch(engine::Engine& e) {
+    applyLanguage(e);
     applyVolumes(e);
     ControlBindings::active().load(e.preferences());
     const int level = e.preferences().getInt(qualityLevel, -1);

@@ -11,9 +11,12 @@ inline constexpr const char* musicVolume = "musicVolume";     // 0..100 %, scale
 inline constexpr const char* effectsVolume = "effectsVolume"; // 0..100 %, scales every other sound
 inline constexpr const char* qualityLevel = "qualityLevel";   // 0, 2 or 5, as the main menu's buttons set it
 inline constexpr const char* touchButtons = "touchButtons";   // false hides the ride's touch buttons
+inline constexpr const char* language = "language";           // "en", "de", ...; absent or "" follows the system
 
-// At launch: the volumes, the bindings and (when one was chosen) the graphics level.
+// At launch: the language, the volumes, the bindings and (when one was chosen) the graphics level.
 void applyAtLaunch(engine::Engine& e);
+// The player's language, else the system's (engine/core/Translation.h).
+void applyLanguage(engine::Engine& e);
 // The two volumes onto the sound's groups.
 void applyVolumes(engine::Engine& e);
 int volumePercent(engine::Engine& e, const char* key);
