@@ -86,8 +86,7 @@ int Session::prepare() {
 
     if (replay_) {
         // A replay keeps no preferences of its own: it shows the system's language.
-        namespace l = engine::language;
-        l::set(l::choose("", l::Environment::current(), l::available()));
+        game::prefs::applyLanguage(e);
         return prepareReplay();
     }
     auto store = engine::SettingsStore::open(options_.dataDir.empty() ? defaultDataDir() : options_.dataDir);

@@ -40,14 +40,15 @@ std::string slurp(const fs::path& p) {
     return ss.str();
 }
 
-// msgid -> msgstr of a .po file written one line per string, as ours are.
+// msgid -> msgstr of a .po file ("" for a fuzzy one); strings may run over several lines.
 std::map<std::string, std::string> readPo(const fs::path& p) {
-    auto unquote = [](const std::string& line, size_t from) {
+    auto literal = [](const std::string& line) {
         std::string out;
-        for (size_t i = from + 1; i + 1 < line.size(); ++i) {
-            if (line[i] == '\\' && i + 2 < line.size()) {
+        const size_t open = line.find('"'), close = line.rfind('"');
+        for (size_t i = open + 1; i < close; ++i) {
+            if (line[i] == '\\' && i + 1 < close) {
                 const char c = line[++i];
-                out += c == 'n' ? '\n' : c;
+                out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
             } else {
                 out += line[i];
             }
@@ -56,16 +57,29 @@ std::map<std::string, std::string> readPo(const fs::path& p) {
     };
     std::map<std::string, std::string> out;
     std::istringstream in(slurp(p));
-    std::string line, id;
-    bool fuzzy = false;
+    std::string line, id, str;
+    std::string* reading = nullptr;
+    bool fuzzy = false, haveEntry = false;
+    auto finish = [&] {
+        if (haveEntry && !id.empty()) out[id] = fuzzy ? std::string() : str;
+        id.clear(), str.clear(), fuzzy = false, haveEntry = false, reading = nullptr;
+    };
     while (std::getline(in, line)) {
-        if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos) fuzzy = true;
-        if (line.rfind("msgid \"", 0) == 0) id = unquote(line, 6);
-        if (line.rfind("msgstr \"", 0) == 0) {
-            if (!id.empty()) out[id] = fuzzy ? std::string() : unquote(line, 7);
-            fuzzy = false;
+        // An entry ends where the next one's comments or msgid begin.
+        if (haveEntry && (line.empty() || line[0] == '#' || line.rfind("msgid ", 0) == 0)) finish();
+        if (line.rfind("msgid ", 0) == 0) {
+            reading = &id, *reading = literal(line);
+        } else if (line.rfind("msgstr ", 0) == 0) {
+            reading = &str, *reading = literal(line), haveEntry = true;
+        } else if (line.rfind("\"", 0) == 0 && reading) {
+            *reading += literal(line);
+        } else if (line.rfind("#,", 0) == 0) {
+            fuzzy = line.find("fuzzy") != std::string::npos;
+        } else if (line.rfind("#~", 0) == 0) {
+            reading = nullptr; // a text no longer used, kept by msgmerge
         }
     }
+    finish();
     return out;
 }
 

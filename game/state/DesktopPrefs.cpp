@@ -20,6 +20,7 @@ void applyVolumes(engine::Engine& e) {
 void applyLanguage(engine::Engine& e) {
     namespace l = engine::language;
     l::set(l::choose(e.preferences().getString(language, ""), l::Environment::current(), l::available()));
+    e.log().write("language" + l::current());
 }
 
 void applyAtLaunch(engine::Engine& e) {

@@ -15,7 +15,8 @@ inline constexpr const char* language = "language";           // "en", "de", ...
 
 // At launch: the language, the volumes, the bindings and (when one was chosen) the graphics level.
 void applyAtLaunch(engine::Engine& e);
-// The player's language, else the system's (engine/core/Translation.h).
+// The player's language, else the system's (engine/core/Translation.h); the log says which
+// ("languagede").
 void applyLanguage(engine::Engine& e);
 // The two volumes onto the sound's groups.
 void applyVolumes(engine::Engine& e);
