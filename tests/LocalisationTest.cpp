@@ -388,3 +388,38 @@ TEST_F(Localisation, TheSettingsChangeTheLanguageAtOnceAndTheNextLaunchKeepsIt) 
     game::prefs::applyAtLaunch(later);
     EXPECT_EQ(language::current(), "de");
 }
+
+TEST(LanguageAtLaunch, TheGameFollowsTheEnvironmentUnlessThePlayerChoseALanguage) {
+    struct Case {
+        const char* name;
+        const char* LANGUAGE; // nullptr: unset
+        const char* LANG;
+        const char* preferences; // preferences.json, or nullptr
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"LANGUAGE", "de", "C.UTF-8", nullptr, "de"},
+        {"LANG alone", nullptr, "fr_FR.UTF-8", nullptr, "fr"},
+        {"neither", nullptr, "C.UTF-8", nullptr, "en"},
+        {"the player's choice", "de", "de_DE.UTF-8", R"({"language": "fr"})", "fr"},
+        {"a choice of the system's", "de", "C.UTF-8", R"({"language": ""})", "de"},
+    };
+    const char* const savedLanguage = std::getenv("LANGUAGE");
+    const std::string keptLanguage = savedLanguage ? savedLanguage : "";
+    const char* const savedLang = std::getenv("LANG");
+    const std::string keptLang = savedLang ? savedLang : "";
+    for (const Case& c : cases) {
+        testing_support::TempDir data;
+        if (c.preferences) data.write("preferences.json", c.preferences);
+        if (c.LANGUAGE) setenv("LANGUAGE", c.LANGUAGE, 1);
+        else unsetenv("LANGUAGE");
+        setenv("LANG", c.LANG, 1);
+        const auto r = testing_support::runGame({"--headless", "--seconds", "0.1", "--log", "-", "--data-dir", data.path().string()});
+        EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        EXPECT_NE(("\n" + r.out).find(std::string("\nlanguage") + c.expected + "\n"), std::string::npos) << c.name << ":\n" << r.out.substr(0, 400);
+    }
+    if (savedLanguage) setenv("LANGUAGE", keptLanguage.c_str(), 1);
+    else unsetenv("LANGUAGE");
+    if (savedLang) setenv("LANG", keptLang.c_str(), 1);
+    else unsetenv("LANG");
+}
