@@ -284,7 +284,8 @@ bool offScreen(const UiRect& r, Vec2 screen) {
 
 // Every label of the open scene, at the size it is drawn at: its line fits the room its
 // rectangle leaves, shrinking no further than the painter shrinks.
-void measure(Engine& e, FontLibrary& fonts, std::vector<Overflow>& out, std::set<std::string>& outside, int& labels) {
+void measure(Engine& e, FontLibrary& fonts, std::vector<Overflow>& out, std::set<std::string>& outside, int& labels,
+             std::vector<std::string>* shrunk = nullptr) {
     const auto dynamic = dynamicLabels();
     for (Object* o : e.scene().objects()) {
         Text* text = o->getComponent<Text>();
@@ -298,7 +299,8 @@ void measure(Engine& e, FontLibrary& fonts, std::vector<Overflow>& out, std::set
             }
         const float scale = canvasScaleOf(*o);
         const UiRect rect = screenRectOf(*o);
-        if (o->activeInHierarchy() && !text->text.empty() && offScreen(rect, Vec2(800.0f, 600.0f))) outside.insert(path);
+        const Vec2 screen(static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight()));
+        if (o->activeInHierarchy() && !text->text.empty() && offScreen(rect, screen)) outside.insert(path);
         const std::string original = text->text;
         for (const std::string& v : versions) {
             text->text = v;
@@ -309,6 +311,7 @@ void measure(Engine& e, FontLibrary& fonts, std::vector<Overflow>& out, std::set
             const TextFit fit = fitText(fonts, shown, text->fontPath(), static_cast<int>(std::lround(text->fontSize * scale)), room);
             ASSERT_TRUE(fit.font) << path;
             if (!fit.fitsWidth) out.push_back({path, shown, fit.width, room});
+            if (shrunk && fit.font->pixelSize() < static_cast<int>(std::lround(text->fontSize * scale))) shrunk->push_back(path + ": " + shown);
         }
         text->text = original;
     }
@@ -319,35 +322,52 @@ const char* const kMenus[] = {"GameMode", "LevelSelection", "LevelSelection1", "
 
 } // namespace
 
+// The menu scene with both notices still to accept, the garage and every menu over it; then the
+// ride's HUD, and a level with the passengers' errand.
+void measureEverything(int width, int height, std::vector<Overflow>& overflows, std::set<std::string>& outside, int& labels,
+                       std::vector<std::string>* shrunk = nullptr) {
+    {
+        game::Constants::resetToLaunch();
+        Engine e;
+        e.setScreenSize(width, height);
+        FontLibrary fonts(e.content());
+        e.openScene(0);
+        e.frame(1 / 60.0f);
+        for (const char* menu : kMenus) e.instantiate(std::string("Menus/") + menu);
+        e.frame(1 / 60.0f);
+        measure(e, fonts, overflows, outside, labels, shrunk);
+    }
+    for (int level : {1, 9}) {
+        game::Constants::resetToLaunch();
+        game::Constants::currentlevel = level;
+        Engine e;
+        e.setScreenSize(width, height);
+        FontLibrary fonts(e.content());
+        e.openScene(1);
+        e.frame(1 / 60.0f);
+        measure(e, fonts, overflows, outside, labels, shrunk);
+    }
+}
+
+TEST_F(Localisation, EnglishShowsEveryLabelAtItsOwnSizeOnTheLayoutsScreen) {
+    std::vector<Overflow> overflows;
+    std::set<std::string> outside;
+    std::vector<std::string> shrunk;
+    int labels = 0;
+    measureEverything(1280, 720, overflows, outside, labels, &shrunk);
+    EXPECT_GT(labels, 300);
+    EXPECT_TRUE(overflows.empty());
+    EXPECT_TRUE(outside.empty()) << *outside.begin();
+    for (const std::string& s : shrunk) ADD_FAILURE() << "drawn smaller than its size: " << s;
+}
+
 TEST_F(Localisation, EveryLabelOfEveryMenuAndTheRideFitsAt800x600InEveryLanguage) {
     for (const char* lang : {"en", "de", "fr", "pseudo"}) {
         ASSERT_TRUE(language::set(lang)) << lang;
         std::vector<Overflow> overflows;
         std::set<std::string> outside;
         int labels = 0;
-        {
-            // The menu scene with both notices still to accept, the garage and every menu over it.
-            game::Constants::resetToLaunch();
-            Engine e;
-            e.setScreenSize(800, 600);
-            FontLibrary fonts(e.content());
-            e.openScene(0);
-            e.frame(1 / 60.0f);
-            for (const char* menu : kMenus) e.instantiate(std::string("Menus/") + menu);
-            e.frame(1 / 60.0f);
-            measure(e, fonts, overflows, outside, labels);
-        }
-        for (int level : {1, 9}) {
-            // The ride's HUD, and a level with the passengers' errand.
-            game::Constants::resetToLaunch();
-            game::Constants::currentlevel = level;
-            Engine e;
-            e.setScreenSize(800, 600);
-            FontLibrary fonts(e.content());
-            e.openScene(1);
-            e.frame(1 / 60.0f);
-            measure(e, fonts, overflows, outside, labels);
-        }
+        measureEverything(800, 600, overflows, outside, labels);
         EXPECT_GT(labels, 300) << lang;
         for (const std::string& where : outside) ADD_FAILURE() << lang << ": " << where << " is shown off the screen";
         for (const Overflow& o : overflows)
