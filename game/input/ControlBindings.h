@@ -43,7 +43,10 @@ public:
     static ControlBindings defaults();
 
     static const char* id(RideAction a);    // "accelerate": the preferences' name
-    static const char* label(RideAction a); // "Accelerate": the settings screen's
+    // "Accelerate": the settings screen's, in English (a label shows it translated; see
+    // engine/core/Translation.h). keyName and padLabel name keys and buttons the same way; the
+    // refusals of bindKey and bindPad come translated.
+    static const char* label(RideAction a);
     // The key the pedals listen for, for a stunt (Space for the bunny hop); 0 for a ride action.
     static int stuntDefaultKey(RideAction a);
     static bool isStunt(RideAction a) { return stuntDefaultKey(a) != 0; }
