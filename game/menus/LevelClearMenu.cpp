@@ -44,6 +44,11 @@ int LevelClearMenu::raisedUnlock(int counter, int level) {
     return (counter != 15 && counter < level) ? counter + 1 : counter;
 }
 
+void LevelClearMenu::awake() {
+    if (rideTime) rideTime->text = engine::fill(engine::tr("Time  {time}"), {{"time", BestTimes::format(0.0f)}});
+    if (score) score->text = engine::fill(engine::tr("Score  {score}"), {{"score", std::to_string(add)}});
+}
+
 void LevelClearMenu::start() {
     engine().scheduler().start(*this, Reward());
     auto& settings = engine().settings();

@@ -21,6 +21,8 @@ public:
     void Restart();
     void MainMenu();
 
+    // The read-outs' first words in the player's language from the first frame on.
+    void awake() override;
     void start() override;
 
     // The unlock counter a clear raises: each mode keeps its own progress; a ride with no
