@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -181,6 +182,11 @@ TEST(Catalogues, EveryLetterOfEveryTranslationHasAGlyphInTheFonts) {
 TEST_F(Localisation, LabelsShowTheChosenLanguageAndFollowItWhenItChanges) {
     Engine e;
     e.openEmptyScene();
+    const auto environmentLanguage = [] {
+        const char* v = std::getenv("LANGUAGE");
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const std::optional<std::string> startedWith = environmentLanguage();
     Text& label = e.scene().createObject("Label").addComponent<Text>();
     label.text = "PLAY";
     EXPECT_EQ(label.shown(), "PLAY");
@@ -204,6 +210,8 @@ TEST_F(Localisation, LabelsShowTheChosenLanguageAndFollowItWhenItChanges) {
     EXPECT_FALSE(language::set("xx"));
     EXPECT_EQ(language::current(), "en");
     EXPECT_EQ(label.shown(), "PLAY");
+    // Back in English, the programs the game starts get the environment it was started with.
+    EXPECT_EQ(environmentLanguage(), startedWith);
     // The texts the code makes keep their numbers in the translation's places.
     ASSERT_TRUE(language::set("de"));
     EXPECT_EQ(fill(tr("Best  {best}  (was {previous})"), {{"best", "0:41.20"}, {"previous", "0:45.00"}}),

@@ -149,6 +149,11 @@ bool set(const std::string& code) {
         if (!setlocale(LC_MESSAGES, "C.UTF-8")) setlocale(LC_MESSAGES, "");
         setenv("LANGUAGE", next.c_str(), 1);
         ++_nl_msg_cat_cntr;
+    } else {
+        // Back to English: the environment is as the game was given it again, for the programs it starts.
+        if (s.startedWith) setenv("LANGUAGE", s.startedWith->c_str(), 1);
+        else unsetenv("LANGUAGE");
+        ++_nl_msg_cat_cntr;
     }
     ++s.generation;
     return ok;
