@@ -28,6 +28,7 @@ public:
     bool ok() const { return texture_ != 0; }
     int pixelSize() const { return pixelSize_; }
     GLuint texture() const { return texture_; }
+    size_t textureBytes() const { return static_cast<size_t>(atlasSize_) * static_cast<size_t>(atlasHeight_); }
     float ascent() const { return ascent_; }
     float descent() const { return descent_; } // negative
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
@@ -45,7 +46,8 @@ private:
 
     std::shared_ptr<const std::vector<unsigned char>> ttf_;
     int pixelSize_;
-    int atlasSize_ = 0;
+    int atlasSize_ = 0;   // width, and the square the glyphs were packed in
+    int atlasHeight_ = 0; // rows kept: as many as the glyphs took
     std::vector<stbtt_packedchar> chars_;
     GLuint texture_ = 0;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
