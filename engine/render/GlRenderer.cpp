@@ -180,11 +180,13 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
         if (!batches_.builtFor(scene) || found_.size() > batchedFrom_ + kRebatchGrowth) {
             batches_.build(scene, found_);
             batchedFrom_ = found_.size();
-            // Uploaded now, with the course, rather than when each tile first comes into view.
+            // Uploaded now, with the course, rather than when each tile first comes into view;
+            // from then on only the GPU copy is drawn, so the batches' own copy goes.
             for (const StaticBatch& b : batches_.batches()) {
                 resources_.mesh(b.mesh);
                 if (b.material->mainTexture) resources_.texture(b.material->mainTexture);
             }
+            batches_.releaseGeometry();
         } else {
             batches_.check();
         }
