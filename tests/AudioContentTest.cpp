@@ -3,6 +3,7 @@
 // and the decoded sound is the synthesiser's, sample for sample in time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -142,4 +143,62 @@ TEST(AudioContent, TheSoundsStayASensibleSize) {
         bytes += f.file_size();
     // About 0.75 MB as Ogg Vorbis (7.8 MB as WAV before).
     EXPECT_LT(bytes, 1536u * 1024);
+}
+
+// The music is streamed: loaded as the game loads it, it keeps only its file, and read
+// through its end it carries on from its first sample, sample for sample the whole decode's,
+// so the streamed loop has no seam either. The effects are decoded whole.
+TEST(AudioContent, TheMusicStreamsAndItsStreamedLoopHasNoSeam) {
+    ContentStore content;
+    content.setBase(testing_support::gameContent());
+    for (const char* path : {"Sounds/ride_music.ogg", "Sounds/menu_music.ogg"}) {
+        SCOPED_TRACE(path);
+        auto bytes = content.bytes(path);
+        ASSERT_TRUE(bytes);
+        std::string error;
+        auto whole = decodeSound(*bytes, path, error);
+        ASSERT_TRUE(whole) << error;
+        auto streamed = loadSound(*bytes, path, error);
+        ASSERT_TRUE(streamed) << error;
+        EXPECT_TRUE(streamed->streamed());
+        EXPECT_TRUE(streamed->samples.empty()) << "nothing decoded ahead";
+        EXPECT_EQ(streamed->frames(), whole->frames());
+        EXPECT_EQ(streamed->sampleRate, whole->sampleRate);
+
+        VorbisStream stream(streamed->encoded);
+        ASSERT_TRUE(stream.ok());
+        const std::vector<int16_t>& x = whole->samples;
+        const size_t n = x.size();
+        // In uneven pieces, as a device's buffers ask, past the end and on into the second time.
+        std::vector<int16_t> got(n + n / 4), piece(7919);
+        size_t at = 0;
+        while (at < got.size()) {
+            const size_t want = std::min(piece.size(), got.size() - at);
+            ASSERT_EQ(stream.read(piece.data(), want, true), want) << "a loop never runs short, at " << at;
+            std::copy_n(piece.begin(), want, got.begin() + static_cast<long>(at));
+            at += want;
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < got.size(); ++i) differ += got[i] != x[i % n];
+        EXPECT_EQ(differ, 0u) << "streamed samples unlike the whole decode's";
+        // A one-shot read stops at the end, exactly.
+        stream.seek(n - 1000);
+        EXPECT_EQ(stream.read(piece.data(), piece.size(), false), 1000u);
+        EXPECT_TRUE(stream.atEnd());
+        EXPECT_EQ(stream.read(piece.data(), piece.size(), false), 0u);
+        // And seeking lands where it says.
+        stream.seek(n + 12345);
+        ASSERT_EQ(stream.read(piece.data(), 100, false), 100u);
+        EXPECT_TRUE(std::equal(piece.begin(), piece.begin() + 100, x.begin() + 12345));
+    }
+    auto click = content.bytes("Sounds/click.ogg");
+    ASSERT_TRUE(click);
+    std::string error;
+    auto effect = loadSound(*click, "click", error);
+    ASSERT_TRUE(effect) << error;
+    EXPECT_FALSE(effect->streamed());
+    EXPECT_FALSE(effect->samples.empty());
+    std::vector<unsigned char> junk = {'O', 'g', 'g', 'S', 0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(loadSound(junk, "junk", error), nullptr);
+    EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "AudioTestClips.h"
+#include "TestSupport.h"
+#include "engine/core/ContentStore.h"
 #include "engine/audio/DeviceAudio.h"
 #include "engine/audio/OpenAlAudioSystem.h"
 
@@ -187,6 +189,94 @@ TEST_F(OpenAlLoopback, AClipsSamplesAreLetGoOnceTheDeviceHoldsThem) {
     EXPECT_GT(hear(0.5), 0.05) << "played again from the device's copy";
     EXPECT_TRUE(al->isPlaying(again));
     EXPECT_EQ(al->buffersHeld(), 1);
+}
+
+// The music streams: a few short buffers on its source, refilled at each update, the loop
+// wrapped in the decoder. What the device plays across the loop point is the sound's end
+// and then its start again, sample for sample (at the mix's constant pan gain), and it plays
+// on, not the held clip's buffer (there is none).
+TEST_F(OpenAlLoopback, StreamedMusicLoopsWithoutASeamAndKeepsNoWholeBuffer) {
+    ContentStore content;
+    content.setBase(testing_support::gameContent());
+    std::string error;
+    auto bytes = content.bytes("Sounds/ride_music.ogg");
+    ASSERT_TRUE(bytes);
+    auto whole = decodeSound(*bytes, "whole", error);
+    ASSERT_TRUE(whole) << error;
+    auto music = al->loadClip(content, "Sounds/ride_music.ogg", error);
+    ASSERT_TRUE(music) << error;
+    ASSERT_TRUE(music->streamed());
+    ASSERT_EQ(music->sampleRate, mixRate) << "so the mix holds the samples as they are";
+
+    // Half a second before the loop point, as a voice taken over from the null back end is.
+    AudioSystem null;
+    const int v = null.play(music, 1.0f, true, SoundGroup::Music);
+    null.update(music->length() - 0.5f);
+    al->takeOver(null);
+    EXPECT_EQ(al->streamsPlaying(), 1);
+    EXPECT_EQ(al->buffersHeld(), 0) << "no whole buffer for a streamed clip";
+    const size_t n = whole->samples.size(), start = n - static_cast<size_t>(mixRate) / 2;
+    // Two seconds in frames of about 1/60 s, the update after each, as the game's loop does.
+    const int frame = mixRate / 60, frames = 120;
+    std::vector<float> left(static_cast<size_t>(frame * frames)), out(static_cast<size_t>(frame) * 2);
+    for (int f = 0; f < frames; ++f) {
+        al->render(out.data(), frame);
+        for (int i = 0; i < frame; ++i) left[static_cast<size_t>(f * frame + i)] = out[static_cast<size_t>(2 * i)];
+        al->update(static_cast<float>(frame) / mixRate);
+    }
+    auto expected = [&](size_t i) { return whole->samples[(start + i) % n] / 32768.0; };
+    // The pan gain, from a stretch after the start's ramp.
+    double num = 0, den = 0;
+    for (size_t i = 2000; i < 12000; ++i) num += left[i] * expected(i), den += expected(i) * expected(i);
+    const double gain = num / den;
+    ASSERT_GT(gain, 0.3);
+    double worst = 0, energy = 0;
+    size_t worstAt = 0;
+    for (size_t i = 2000; i < left.size(); ++i) {
+        const double e = std::abs(left[i] - gain * expected(i));
+        if (e > worst) worst = e, worstAt = i;
+        energy += left[i] * left[i];
+    }
+    EXPECT_LT(worst, 1e-3) << "the mix leaves the sound at frame " << worstAt << " (the loop point is at "
+                           << mixRate / 2 << ")";
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(left.size())), 0.02) << "heard across the loop point";
+    EXPECT_TRUE(al->isPlaying(v));
+    EXPECT_NEAR(al->playbackTime(v), 1.5, 0.02) << "the time went round the loop";
+}
+
+// A long frame (a scene being built) can outlast the queued buffers: the stream runs dry,
+// stays a playing voice, and carries on where it was at the next update. A one-shot stream
+// ends with its sound and gives its source back.
+TEST_F(OpenAlLoopback, AStreamThatRanDryCarriesOnAndAOneShotStreamEnds) {
+    ContentStore content;
+    content.setBase(testing_support::gameContent());
+    std::string error;
+    auto music = al->loadClip(content, "Sounds/menu_music.ogg", error);
+    ASSERT_TRUE(music && music->streamed()) << error;
+    const int v = al->play(music, 1.0f, true, SoundGroup::Music);
+    hear(3.0); // no update: 2 s were queued
+    EXPECT_EQ(hear(0.1), 0.0) << "ran dry";
+    EXPECT_TRUE(al->isPlaying(v));
+    al->update(3.1f);
+    EXPECT_GT(hear(0.2), 0.02) << "plays on";
+    al->update(0.2f);
+    EXPECT_NEAR(al->playbackTime(v), 2.2, 0.05) << "from where it ran dry";
+    al->stop(v);
+    EXPECT_EQ(al->streamsPlaying(), 0);
+
+    AudioSystem null;
+    const int shot = null.play(music, 1.0f, false, SoundGroup::Music);
+    null.update(music->length() - 0.3f);
+    al->takeOver(null);
+    EXPECT_GT(hear(0.2), 0.001);
+    al->update(0.2f);
+    EXPECT_TRUE(al->isPlaying(shot));
+    hear(0.2);
+    al->update(0.2f);
+    EXPECT_FALSE(al->isPlaying(shot));
+    EXPECT_EQ(al->activeVoices(), 0);
+    EXPECT_EQ(al->streamsPlaying(), 0);
+    EXPECT_EQ(hear(0.1), 0.0);
 }
 
 TEST_F(OpenAlLoopback, TheMixIsTheSameEveryTime) {

@@ -96,9 +96,10 @@ protected:
         const int n = static_cast<int>(realSeconds * 60 + 0.5);
         for (int i = 0; i < n; ++i) engine.frame(1 / 60.0f);
     }
+    // In the ride: made and not removed (pooled copies waiting to be taken are switched off).
     int count(const std::string& name) {
         int n = 0;
-        for (Object* o : engine.scene().objects()) n += o->name() == name && !o->destroyed();
+        for (Object* o : engine.scene().objects()) n += o->name() == name && !o->destroyed() && o->activeInHierarchy();
         return n;
     }
     bool menuOpen(const std::string& name) { return count(name + "(Clone)") > 0; }

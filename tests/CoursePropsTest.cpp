@@ -48,9 +48,10 @@ protected:
     void run(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) engine.frame(1 / 60.0f);
     }
+    // In the ride: made and not removed (pooled copies waiting to be taken are switched off).
     int alive(const std::string& name) {
         int n = 0;
-        for (Object* o : engine.scene().objects()) n += o->name() == name && !o->destroyed();
+        for (Object* o : engine.scene().objects()) n += o->name() == name && !o->destroyed() && o->activeInHierarchy();
         return n;
     }
 
@@ -136,11 +137,29 @@ TEST_F(Props, WaterSplashesOnlyAboveFiveAndEachSplashGoesHalfASecondAfterItCame)
     run(0.25); // 0.45 s after the first
     EXPECT_EQ(alive("WaterSpray(Clone)"), 2);
     run(0.1); // 0.55 s after the first, 0.35 s after the second
-    EXPECT_TRUE(!first || first->destroyed()) << "the first splash is gone";
+    EXPECT_TRUE(!first || first->destroyed() || !first->activeInHierarchy()) << "the first splash is gone";
     EXPECT_EQ(alive("WaterSpray(Clone)"), 1);
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->destroyed());
+    EXPECT_TRUE(second->activeInHierarchy());
     run(0.2); // 0.55 s after the second
+    EXPECT_EQ(alive("WaterSpray(Clone)"), 0);
+
+    // The next splash is one of those that went, brought back rather than built: at the bike's
+    // new place, its droplets thrown afresh from there, and gone again half a second later.
+    const size_t objects = engine.scene().objects().size();
+    bike.transform().setPosition({4, 0.2f, 9});
+    splash.onTriggerEnter(water);
+    ASSERT_TRUE(splash.water);
+    EXPECT_TRUE(splash.water.get() == first.get() || splash.water.get() == second.get()) << "taken from the pool";
+    EXPECT_EQ(engine.scene().objects().size(), objects) << "nothing new made";
+    EXPECT_EQ(alive("WaterSpray(Clone)"), 1);
+    run(1 / 60.0);
+    auto* burst = splash.water->getComponent<ParticleBurst>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->alive(), static_cast<int>(burst->particles().size())) << "every droplet in the air again";
+    EXPECT_LT(glm::length(burst->particles()[0].position - Vec3(4, 0.2f, 9)), 0.2f) << "thrown from the new place";
+    run(0.5);
     EXPECT_EQ(alive("WaterSpray(Clone)"), 0);
 }
 

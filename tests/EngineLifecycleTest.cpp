@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/ObjectPool.h"
 #include "engine/core/TypeRegistry.h"
 #include "TestSupport.h"
 
@@ -235,4 +236,63 @@ TEST_F(Lifecycle, FindingReturnsActiveObjectsInSceneOrder) {
     EXPECT_EQ(engine.scene().find("B/Kid"), &kid);
     EXPECT_EQ(engine.scene().find("C"), nullptr);
     EXPECT_EQ(engine.scene().findObjectOfType<Recorder>(), a.getComponent<Recorder>());
+}
+
+// Copies made ahead: they wake when made but neither start nor run until taken; a copy taken
+// starts in the next start pass as a fresh instance would, after everything made before it
+// in scene order; given back it is switched off, and taken again it starts afresh. A pool
+// with nothing idle makes another copy.
+TEST_F(Lifecycle, PooledCopiesStartWhenTakenAndAgainWhenTakenBack) {
+    testing_support::TempDir dir;
+    dir.write("Resources/Puff.json", R"({"name": "Puff", "children": [
+        {"name": "Core", "components": [{"type": "LifecycleRecorder", "id": "P"}]}]})");
+    engine.content().setBase(dir.path());
+    ObjectPool pool;
+    pool.fill(engine, "Puff", 2);
+    EXPECT_EQ(pool.made(), 2);
+    EXPECT_EQ(pool.idle(), 2);
+    engine.frame(0.01f);
+    EXPECT_EQ(count("P.awake"), 2);
+    EXPECT_EQ(count("P.start"), 0);
+    EXPECT_EQ(count("P.update"), 0) << "idle copies run nothing";
+
+    make("Later");
+    Object* a = pool.take(Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_EQ(a->transform().position(), Vec3(1, 2, 3));
+    const auto& order = engine.scene().objects();
+    EXPECT_EQ(order[order.size() - 2], a) << "at the end of scene order, as if just made";
+    EXPECT_EQ(order.back()->name(), "Core");
+    g_calls.clear();
+    engine.frame(0.01f);
+    EXPECT_EQ(count("P.start"), 1);
+    const auto starts = std::find(g_calls.begin(), g_calls.end(), "P.start");
+    EXPECT_LT(std::find(g_calls.begin(), g_calls.end(), "Later.start"), starts) << "starts after what was made before it";
+    EXPECT_EQ(count("P.update"), 1);
+
+    pool.give(*a);
+    EXPECT_FALSE(a->activeInHierarchy());
+    EXPECT_EQ(pool.idle(), 2);
+    g_calls.clear();
+    engine.frame(0.01f);
+    EXPECT_EQ(count("P.update"), 0);
+    // Taken again: the same copy (the last given back), started afresh, not woken again.
+    Object* again = pool.take(Vec3(0), Quat(1, 0, 0, 0));
+    EXPECT_EQ(again, a);
+    engine.frame(0.01f);
+    EXPECT_EQ(count("P.enable"), 1);
+    EXPECT_EQ(count("P.start"), 1);
+    EXPECT_EQ(count("P.awake"), 0);
+
+    // The other idle one, then a third made on demand.
+    EXPECT_NE(pool.take(Vec3(0), Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(pool.idle(), 0);
+    EXPECT_NE(pool.take(Vec3(0), Quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(pool.made(), 3);
+    // What is not the pool's own is not taken in.
+    Object& stranger = make("Stranger");
+    pool.give(stranger);
+    EXPECT_TRUE(stranger.activeInHierarchy());
+    EXPECT_EQ(pool.idle(), 0);
 }

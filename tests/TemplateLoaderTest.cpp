@@ -198,3 +198,34 @@ TEST_F(Templates, PathsThatLeaveTheContentFolderAreRefused) {
     }
     EXPECT_TRUE(engine.scene().objects().empty());
 }
+
+// A course's template is parsed when it is built and let go once it has been: its document
+// would take about ten times the file. Small files (menus, materials) stay parsed. Either
+// way the next build reads what the file says now, and a template built twice is the same.
+TEST_F(Templates, ABigTemplateIsParsedForItsBuildAndNotKeptSmallOnesAreKept) {
+    std::string big = R"({"name": "Course", "children": [)";
+    for (int i = 0; big.size() < engine::ContentStore::kKeptParsedUpTo + 100; ++i)
+        big += (i ? "," : "") + std::string(R"({"name": "piece)") + std::to_string(i) + R"(", "position": [1, 2, 3]})";
+    big += "]}";
+    dir.write("Resources/Course.json", big);
+    dir.write("Resources/Small.json", R"({"name": "small"})");
+
+    auto held = engine.content().json("Resources/Course.json");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(engine.content().json("Resources/Course.json"), held) << "one document while it is held";
+    std::weak_ptr<const nlohmann::json> course = held;
+    held.reset();
+    EXPECT_TRUE(course.expired()) << "a big document goes once nobody holds it";
+    std::weak_ptr<const nlohmann::json> small = engine.content().json("Resources/Small.json");
+    EXPECT_FALSE(small.expired()) << "a small one stays parsed";
+
+    Object* first = engine.instantiate("Course");
+    ASSERT_NE(first, nullptr);
+    const size_t pieces = first->transform().childCount();
+    EXPECT_GT(pieces, 100u);
+    Object* second = engine.instantiate("Course");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->transform().childCount(), pieces);
+    EXPECT_EQ(second->transform().child(7)->object().name(), "piece7");
+    EXPECT_EQ(second->transform().child(7)->localPosition(), Vec3(1, 2, 3));
+}

@@ -67,4 +67,12 @@ std::shared_ptr<AudioClip> decodeSound(const std::vector<unsigned char>& b, std:
     return nullptr;
 }
 
+std::shared_ptr<AudioClip> loadSound(std::vector<unsigned char> b, std::string name, std::string& error, float streamFrom) {
+    if (b.size() < 4 || std::memcmp(b.data(), "OggS", 4) != 0) return decodeSound(b, std::move(name), error);
+    auto file = std::make_shared<const std::vector<unsigned char>>(std::move(b));
+    auto clip = openOggVorbisStream(file, name, error);
+    if (clip && clip->length() > streamFrom) return clip;
+    return decodeOggVorbis(*file, std::move(name), error);
+}
+
 } // namespace engine

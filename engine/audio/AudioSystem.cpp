@@ -115,7 +115,7 @@ std::shared_ptr<const AudioClip> AudioSystem::loadClip(ContentStore& content, st
         error = "no sound file \"" + key + "\"";
         return nullptr;
     }
-    auto clip = decodeSound(*bytes, key, error);
+    auto clip = loadSound(std::move(*bytes), key, error);
     if (!clip) {
         error = "\"" + key + "\": " + error;
         return nullptr;

@@ -53,7 +53,8 @@ public:
     void setPaused(bool paused);
     bool paused() const { return paused_; }
 
-    // Clips by content path ("Sounds/click.ogg"), cached; nullptr with `error` set.
+    // Clips by content path ("Sounds/click.ogg"), cached; nullptr with `error` set. Ogg Vorbis
+    // longer than kStreamFromSeconds (the music) is streamed, the rest decoded whole (loadSound).
     std::shared_ptr<const AudioClip> loadClip(ContentStore& content, std::string_view path, std::string& error);
 
     // Carries over what another back end holds (listener volume, pause, cached clips and

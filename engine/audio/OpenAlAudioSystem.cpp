@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,29 @@ struct OpenAlAudioSystem::Al {
         ALuint id = 0;
     };
     std::unordered_map<const AudioClip*, Buffer> buffers;
+
+    // A streamed voice (the music): its own decoder and a few short buffers that take turns
+    // on its source, each refilled from the decoder once the source has played it out. The
+    // refill runs in the frame's sound step on the main thread (see docs/audio.md).
+    static constexpr int kStreamBuffers = 8;
+    static constexpr int kStreamBuffersPerSecond = 4; // so 2 s are queued ahead
+    struct Stream {
+        explicit Stream(std::shared_ptr<const std::vector<unsigned char>> file) : decoder(std::move(file)) {}
+        VorbisStream decoder;
+        ALuint buffers[kStreamBuffers] = {};
+        size_t framesIn[kStreamBuffers] = {}; // what each buffer holds now
+        size_t playedFrames = 0; // frames of the sound before the source's queue begins
+        bool finished = false;   // a one-shot's decoder has given its last frame
+    };
+    std::unordered_map<ALuint, std::unique_ptr<Stream>> streams; // by source
+    std::vector<int16_t> streamScratch;
+    Stream* streamOf(ALuint source) const {
+        auto it = streams.find(source);
+        return it == streams.end() ? nullptr : it->second.get();
+    }
+    bool fill(Stream& s, int slot, bool loop);
+    void refill(Stream& s, ALuint source, bool loop);
+    void endStream(ALuint source);
     std::vector<ALuint> sources;     // every source made, to release them at the end
     std::vector<ALuint> freeSources; // sources of voices that have ended, for reuse
     std::vector<ALuint> scratch;     // for pausing and resuming all at once
@@ -43,6 +67,7 @@ struct OpenAlAudioSystem::Al {
                 alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
             }
             for (auto& [clip, b] : buffers) alDeleteBuffers(1, &b.id);
+            for (auto& [source, st] : streams) alDeleteBuffers(kStreamBuffers, st->buffers);
             if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
             alcDestroyContext(context);
         }
@@ -110,6 +135,50 @@ ALuint OpenAlAudioSystem::Al::bufferFor(const std::shared_ptr<const AudioClip>& 
     // (Every clip is made as a plain AudioClip and only handed round as const.)
     if (releaseDecoded) const_cast<AudioClip&>(*clip).releaseSamples();
     return id;
+}
+
+bool OpenAlAudioSystem::Al::fill(Stream& s, int slot, bool loop) {
+    const int channels = s.decoder.channels();
+    const size_t want = static_cast<size_t>(s.decoder.sampleRate() / kStreamBuffersPerSecond);
+    if (streamScratch.size() < want * static_cast<size_t>(channels)) streamScratch.resize(want * static_cast<size_t>(channels));
+    const size_t got = s.finished ? 0 : s.decoder.read(streamScratch.data(), want, loop);
+    if (got < want && !loop) s.finished = true;
+    s.framesIn[slot] = got;
+    if (got == 0) return false;
+    if (channels > 2) { // folded to mono in place, as whole clips are
+        for (size_t f = 0; f < got; ++f) {
+            int sum = 0;
+            for (int c = 0; c < channels; ++c) sum += streamScratch[f * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+            streamScratch[f] = static_cast<int16_t>(sum / channels);
+        }
+    }
+    const int stored = channels > 2 ? 1 : channels;
+    alBufferData(s.buffers[slot], stored == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, streamScratch.data(),
+                 static_cast<ALsizei>(got * static_cast<size_t>(stored) * sizeof(int16_t)), s.decoder.sampleRate());
+    return true;
+}
+
+void OpenAlAudioSystem::Al::refill(Stream& s, ALuint source, bool loop) {
+    if (loop) s.finished = false; // turned into a loop: it goes on past the end after all
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint id = 0;
+        alSourceUnqueueBuffers(source, 1, &id);
+        const int slot = static_cast<int>(std::find(s.buffers, s.buffers + kStreamBuffers, id) - s.buffers);
+        if (slot >= kStreamBuffers) continue;
+        s.playedFrames += s.framesIn[slot];
+        if (fill(s, slot, loop)) alSourceQueueBuffers(source, 1, &id);
+    }
+}
+
+void OpenAlAudioSystem::Al::endStream(ALuint source) {
+    auto it = streams.find(source);
+    if (it == streams.end()) return;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0); // takes the whole queue off
+    alDeleteBuffers(kStreamBuffers, it->second->buffers);
+    streams.erase(it);
 }
 
 ALuint OpenAlAudioSystem::Al::takeSource() {
@@ -200,6 +269,10 @@ int OpenAlAudioSystem::sourcesMade() const { return static_cast<int>(al_->source
 
 void OpenAlAudioSystem::voiceStarted(int id, Voice& v) {
     al_->makeCurrent();
+    if (v.clip->streamed()) {
+        startStream(v);
+        return;
+    }
     const ALuint buffer = al_->bufferFor(v.clip);
     if (!buffer) return;
     const ALuint source = al_->takeSource();
@@ -220,9 +293,45 @@ void OpenAlAudioSystem::voiceStarted(int id, Voice& v) {
     v.handle = source;
 }
 
+void OpenAlAudioSystem::startStream(Voice& v) {
+    auto s = std::make_unique<Al::Stream>(v.clip->encoded);
+    if (!s->decoder.ok() || s->decoder.frames() == 0) return;
+    const ALuint source = al_->takeSource();
+    if (!source) return;
+    alGetError();
+    alGenBuffers(Al::kStreamBuffers, s->buffers);
+    if (alGetError() != AL_NO_ERROR) {
+        al_->freeSources.push_back(source);
+        return;
+    }
+    // Where a taken-over voice was; a new one starts at 0.
+    const size_t start = static_cast<size_t>(std::fmod(v.time, v.clip->length()) * static_cast<float>(s->decoder.sampleRate()));
+    s->decoder.seek(start);
+    s->playedFrames = start % s->decoder.frames();
+    alSourcei(source, AL_BUFFER, 0);
+    alSourcei(source, AL_LOOPING, AL_FALSE); // the decoder loops; a queue's source must not
+    alSourcef(source, AL_GAIN, gainOf(v));
+    for (int i = 0; i < Al::kStreamBuffers; ++i)
+        if (al_->fill(*s, i, v.loop)) alSourceQueueBuffers(source, 1, &s->buffers[i]);
+    alSourcePlay(source);
+    if (paused()) alSourcePause(source);
+    if (alGetError() != AL_NO_ERROR) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteBuffers(Al::kStreamBuffers, s->buffers);
+        al_->freeSources.push_back(source);
+        return;
+    }
+    al_->streams[source] = std::move(s);
+    v.handle = source;
+}
+
+int OpenAlAudioSystem::streamsPlaying() const { return static_cast<int>(al_->streams.size()); }
+
 void OpenAlAudioSystem::voiceEnded(int id, Voice& v) {
     if (!v.handle) return;
     al_->makeCurrent();
+    al_->endStream(v.handle);
     alSourceStop(v.handle);
     alSourcei(v.handle, AL_BUFFER, 0);
     al_->freeSources.push_back(v.handle);
@@ -233,7 +342,8 @@ void OpenAlAudioSystem::voiceChanged(Voice& v) {
     if (!v.handle) return;
     al_->makeCurrent();
     alSourcef(v.handle, AL_GAIN, gainOf(v));
-    alSourcei(v.handle, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+    // A streamed voice loops in its decoder, read at each refill.
+    if (!al_->streamOf(v.handle)) alSourcei(v.handle, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenAlAudioSystem::listenerChanged() {
@@ -260,6 +370,22 @@ void OpenAlAudioSystem::pausedChanged() {
 
 bool OpenAlAudioSystem::advanceVoice(Voice& v, float dt) {
     if (!v.handle) return AudioSystem::advanceVoice(v, dt);
+    if (Al::Stream* s = al_->streamOf(v.handle)) {
+        al_->makeCurrent();
+        al_->refill(*s, v.handle, v.loop);
+        ALint state = AL_STOPPED, queued = 0, offset = 0;
+        alGetSourcei(v.handle, AL_SOURCE_STATE, &state);
+        alGetSourcei(v.handle, AL_BUFFERS_QUEUED, &queued);
+        if (state == AL_STOPPED) {
+            if (queued == 0) return false; // a one-shot played to its end
+            alSourcePlay(v.handle);         // ran dry (a long frame): carries on where it was
+        }
+        alGetSourcei(v.handle, AL_SAMPLE_OFFSET, &offset);
+        const size_t at = s->playedFrames + static_cast<size_t>(std::max(offset, 0));
+        const size_t length = s->decoder.frames();
+        v.time = static_cast<float>(v.loop ? at % length : std::min(at, length)) / static_cast<float>(s->decoder.sampleRate());
+        return true;
+    }
     if (hasEnded(v)) return false;
     al_->makeCurrent();
     alGetSourcef(v.handle, AL_SEC_OFFSET, &v.time);
@@ -271,7 +397,10 @@ bool OpenAlAudioSystem::hasEnded(const Voice& v) const {
     al_->makeCurrent();
     ALint state = AL_STOPPED;
     alGetSourcei(v.handle, AL_SOURCE_STATE, &state);
-    return state == AL_STOPPED;
+    if (state != AL_STOPPED) return false;
+    // A stream stopped with sound still to come only ran dry; the next update restarts it.
+    const Al::Stream* s = al_->streamOf(v.handle);
+    return !s || s->finished;
 }
 
 } // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The OpenAL Soft back end: a buffer per clip, a source per voice, the listener's gain as
-// the global volume, every source paused with the application. It keeps the null back
+// the global volume, every source paused with the application. A streamed clip (the music)
+// has no buffer of its own: each of its voices decodes into a few short buffers queued on
+// its source, refilled at every update. It keeps the null back
 // end's bookkeeping, so state reads the same; a voice that cannot get a source (none left,
 // an empty clip) stays silent and ends by its clip's length as in the null back end.
 #include <memory>
@@ -26,6 +28,7 @@ public:
     std::string deviceName() const;
     int buffersHeld() const; // one per clip heard, released once the clip is gone
     int sourcesMade() const;
+    int streamsPlaying() const; // voices of streamed clips (the music) with a source
     // Lets a clip's decoded samples go once its buffer holds them (the clip keeps its
     // length). The game's one device does; a clip it let go cannot be heard on another
     // device, so loopbacks, several of which may share clips, keep them unless told.
@@ -36,6 +39,7 @@ private:
     explicit OpenAlAudioSystem(std::unique_ptr<Al> al);
 
     void voiceStarted(int id, Voice& v) override;
+    void startStream(Voice& v);
     void voiceEnded(int id, Voice& v) override;
     void voiceChanged(Voice& v) override;
     void listenerChanged() override;

@@ -18,11 +18,13 @@ void ContentStore::setBase(fs::path dir) {
     else
         roots_.front() = std::move(dir);
     cache_.clear();
+    bigCache_.clear();
 }
 
 void ContentStore::addOverlay(fs::path dir) {
     roots_.push_back(std::move(dir));
     cache_.clear();
+    bigCache_.clear();
 }
 
 bool ContentStore::isSafeRelative(std::string_view p) {
@@ -94,6 +96,8 @@ std::shared_ptr<const nlohmann::json> ContentStore::json(std::string_view relPat
 
 std::shared_ptr<const nlohmann::json> ContentStore::json(std::string_view relPath) {
     if (auto it = cache_.find(relPath); it != cache_.end()) return it->second;
+    if (auto it = bigCache_.find(relPath); it != bigCache_.end())
+        if (auto held = it->second.lock()) return held;
     auto file = resolve(relPath);
     if (!file) return nullptr;
     std::string text;
@@ -105,7 +109,10 @@ std::shared_ptr<const nlohmann::json> ContentStore::json(std::string_view relPat
         // Bad syntax, and numbers beyond what a double holds (1e400).
         throw ContentError(file->string(), "", std::string("not valid JSON (") + e.what() + ")");
     }
-    cache_.emplace(std::string(relPath), parsed);
+    if (text.size() > kKeptParsedUpTo)
+        bigCache_[std::string(relPath)] = parsed;
+    else
+        cache_.emplace(std::string(relPath), parsed);
     return parsed;
 }
 

@@ -22,8 +22,11 @@ public:
     // The file that serves a relative path, or nothing (unsafe paths never resolve).
     std::optional<std::filesystem::path> resolve(std::string_view relPath) const;
     bool exists(std::string_view relPath) const { return resolve(relPath).has_value(); }
-    // Parsed and cached; throws ContentError on a file that is not JSON.
+    // Parsed and cached; throws ContentError on a file that is not JSON. A big file (a
+    // course's template, a mesh) is cached only while someone holds its document: parsed, it
+    // takes about ten times its size, and what is built from it is kept instead.
     std::shared_ptr<const nlohmann::json> json(std::string_view relPath);
+    static constexpr size_t kKeptParsedUpTo = 100 * 1024; // bytes of text
     // The same, for readers that report rather than throw: null with `problem` set to the
     // ContentError's text for a broken file, or to `ifMissing` for a file that is not there.
     std::shared_ptr<const nlohmann::json> json(std::string_view relPath, std::string& problem, std::string_view ifMissing);
@@ -38,6 +41,7 @@ public:
 private:
     std::vector<std::filesystem::path> roots_; // base first
     std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> cache_;
+    std::map<std::string, std::weak_ptr<const nlohmann::json>, std::less<>> bigCache_;
 };
 
 } // namespace engine

@@ -98,6 +98,19 @@ void Scene::destroy(Object& obj, float delay) {
     leaving_.push_back({Handle<Object>(&obj), {}});
 }
 
+void Scene::reuse(Object& obj) {
+    // Parents before children, as a build makes them.
+    if (auto it = std::find(order_.begin(), order_.end(), &obj); it != order_.end()) std::rotate(it, it + 1, order_.end());
+    for (auto& c : obj.components_) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!b) continue;
+        if (auto it = std::find(behaviours_.begin(), behaviours_.end(), b); it != behaviours_.end())
+            std::rotate(it, it + 1, behaviours_.end());
+        b->started_ = false;
+    }
+    for (Transform* child : obj.transform_.children_) reuse(child->object());
+}
+
 void Scene::destroyComponent(Component& c) {
     if (c.destroyPending_) return;
     c.destroyPending_ = true;

@@ -37,6 +37,10 @@ public:
     // Marks one component for removal at the end of the frame, with the objects destroyed in
     // it and in the order asked; its disable and destroy callbacks come then, once.
     void destroyComponent(Component& c);
+    // An object brought back into play (by an object pool): it and its children move to the
+    // end of scene order, as if just made, and their behaviours start again in the next start
+    // pass once active. Allocates nothing.
+    void reuse(Object& obj);
 
     // Active objects only. A name may be a path from a root: "Canvas/HUD/Speed".
     Object* find(std::string_view nameOrPath) const;

@@ -51,6 +51,13 @@ void relativePlacement(const Transform& t, const Transform* ancestor, Pose& pose
     }
 }
 
+btDefaultCollisionConstructionInfo BulletCore::poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 BulletCore::BulletCore(const Vec3& gravity) {
     world.setGravity(toBt(gravity));
     // Static colliders only move when we move them, and then we update them ourselves.

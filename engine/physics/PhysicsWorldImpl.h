@@ -83,7 +83,11 @@ struct BodySlot {
 
 struct BulletCore {
     explicit BulletCore(const Vec3& gravity);
-    btDefaultCollisionConfiguration config;
+    // Bullet's pools of contact manifolds and pair algorithms, filled when the world is made:
+    // 4096 of each unless told (3.6 MB a world). A ride keeps a few dozen pairs in contact;
+    // past the pool Bullet takes more from the heap, the same contacts either way.
+    static btDefaultCollisionConstructionInfo poolSizes();
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -1,5 +1,6 @@
 #include "engine/render/FontAtlas.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace engine {
@@ -7,10 +8,12 @@ namespace engine {
 namespace {
 // Latin-1 and Latin Extended-A (the languages the game is translated into, and the accents of
 // its pseudo-locale), the general punctuation (dashes, quotation marks, the ellipsis, the narrow
-// no-break space), then the arrows and geometric shapes that buttons like to show. DejaVu has
-// them all.
+// no-break space), then the arrows and shapes that buttons like to show (DejaVu has them all):
+// the four arrows, the two double-headed ones and the four slanting ones, and the squares,
+// triangles (◀ ▶) and circles (●) that open the geometric shapes. Every glyph costs atlas room
+// at every size the canvases ask for.
 struct GlyphRange { unsigned first, count; };
-constexpr GlyphRange kRanges[] = {{32, 224}, {0x100, 0x80}, {0x2010, 0x30}, {0x2190, 0x70}, {0x25A0, 0x60}};
+constexpr GlyphRange kRanges[] = {{32, 224}, {0x100, 0x80}, {0x2010, 0x30}, {0x2190, 0x0A}, {0x25A0, 0x30}};
 constexpr int kRangeCount = int(std::size(kRanges));
 }
 
@@ -50,6 +53,13 @@ FontAtlas::FontAtlas(std::shared_ptr<const std::vector<unsigned char>> ttf, int 
         if (ok) break;
     }
     if (atlasSize_ > 4096) return;
+    // The packer fills rows from the top: the texture keeps only the rows it used (the square
+    // it grew into is up to four times as much, and the driver keeps every byte of it).
+    atlasHeight_ = 1;
+    for (const stbtt_packedchar& c : chars_) atlasHeight_ = std::max(atlasHeight_, static_cast<int>(c.y1) + 1);
+    atlasHeight_ = std::min(atlasHeight_, atlasSize_);
+    bitmap.resize(static_cast<size_t>(atlasSize_) * static_cast<size_t>(atlasHeight_));
+    bitmap.shrink_to_fit();
     bitmap_ = std::move(bitmap);
     packed_ = true;
 }
@@ -63,7 +73,7 @@ GLuint FontAtlas::texture() const {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize_, atlasSize_, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize_, atlasHeight_, 0, GL_RED, GL_UNSIGNED_BYTE, bitmap_.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -110,7 +120,7 @@ bool FontAtlas::glyph(unsigned cp, float& x, float baseline, GlyphQuad& q) const
     if (index < 0) index = '?' - 32;
     stbtt_aligned_quad aq;
     float y = 0.0f;
-    stbtt_GetPackedQuad(chars_.data(), atlasSize_, atlasSize_, index, &x, &y, &aq, 0);
+    stbtt_GetPackedQuad(chars_.data(), atlasSize_, atlasHeight_, index, &x, &y, &aq, 0);
     if (aq.x1 <= aq.x0) return false; // a space
     // stb lays out with y down from the baseline; the screen has y up.
     q.min = Vec2(aq.x0, baseline - aq.y1);

@@ -31,6 +31,7 @@ public:
     int pixelSize() const { return pixelSize_; }
     // Needs the GL context current; uploads the atlas the first time.
     GLuint texture() const;
+    size_t textureBytes() const { return static_cast<size_t>(atlasSize_) * static_cast<size_t>(atlasHeight_); }
     float ascent() const { return ascent_; }
     float descent() const { return descent_; } // negative
     float lineHeight() const { return ascent_ - descent_ + lineGap_; }
@@ -50,7 +51,8 @@ private:
 
     std::shared_ptr<const std::vector<unsigned char>> ttf_;
     int pixelSize_;
-    int atlasSize_ = 0;
+    int atlasSize_ = 0;   // width, and the square the glyphs were packed in
+    int atlasHeight_ = 0; // rows kept: as many as the glyphs took
     std::vector<stbtt_packedchar> chars_;
     bool packed_ = false;
     mutable std::vector<unsigned char> bitmap_; // until it is uploaded

@@ -1,5 +1,7 @@
 #include "engine/render/GlRenderer.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,24 +54,42 @@ std::unique_ptr<GlRenderer> GlRenderer::create(Engine& engine, bool gles, std::s
     return r;
 }
 
-bool GlRenderer::init(std::string& error) {
-    const char* const defines[VariantCount] = {"#define UNLIT\n", "", "#define SHADOWS\n",
-                                               "#define SHADOWS\n#define SOFT_SHADOWS\n",
-                                               "#define SHADOWS\n#define SOFT_SHADOWS\n#define WIDE_PENUMBRA\n"};
-    for (int v = 0; v < 2 * VariantCount; ++v) {
-        LitProgram& p = lit_[v];
-        const std::string d = std::string(v >= VariantCount ? "#define SKINNED\n" : "") + defines[v % VariantCount];
-        if (!p.shader.build(shaders::litVertex, shaders::litFragment, gles_, error, d)) return false;
-        p.bones = p.shader.uniform("uBones");
-        p.model = p.shader.uniform("uModel");
-        p.normalMatrix = p.shader.uniform("uNormalMatrix");
-        p.color = p.shader.uniform("uColor");
-        p.texScale = p.shader.uniform("uTexScale");
-        p.gloss = p.shader.uniform("uGloss");
-        p.shader.use();
-        GlShader::set(p.shader.uniform("uMainTex"), 0);
-        GlShader::set(p.shader.uniform("uShadowMap"), 1);
+bool GlRenderer::buildLit(int v, std::string& error) {
+    static const char* const defines[VariantCount] = {"#define UNLIT\n", "", "#define SHADOWS\n",
+                                                      "#define SHADOWS\n#define SOFT_SHADOWS\n",
+                                                      "#define SHADOWS\n#define SOFT_SHADOWS\n#define WIDE_PENUMBRA\n"};
+    LitProgram& p = lit_[v];
+    p.tried = true;
+    const std::string d = std::string(v >= VariantCount ? "#define SKINNED\n" : "") + defines[v % VariantCount];
+    if (!p.shader.build(shaders::litVertex, shaders::litFragment, gles_, error, d)) return false;
+    p.bones = p.shader.uniform("uBones");
+    p.model = p.shader.uniform("uModel");
+    p.normalMatrix = p.shader.uniform("uNormalMatrix");
+    p.color = p.shader.uniform("uColor");
+    p.texScale = p.shader.uniform("uTexScale");
+    p.gloss = p.shader.uniform("uGloss");
+    p.shader.use();
+    GlShader::set(p.shader.uniform("uMainTex"), 0);
+    GlShader::set(p.shader.uniform("uShadowMap"), 1);
+    p.built = true;
+    return true;
+}
+
+int GlRenderer::litProgramFor(int v) {
+    if (!lit_[v].tried) {
+        std::string error;
+        if (!buildLit(v, error)) std::fprintf(stderr, "pedalrush: a lit shader variant does not build, drawn unshadowed: %s\n", error.c_str());
     }
+    // A variant that failed falls back to the plain lit one, built at the start.
+    return lit_[v].built ? v : (v >= VariantCount ? VariantCount : 0) + Lit;
+}
+
+bool GlRenderer::init(std::string& error) {
+    // The unlit and lit variants now; the shadowed ones when a frame first needs them, so a
+    // quality level's shaders are all the driver compiles and keeps (on Mesa's software
+    // rasteriser a program holds over a megabyte of compiled code).
+    for (int v : {int(Unlit), int(Lit), VariantCount + Unlit, VariantCount + Lit})
+        if (!buildLit(v, error)) return false;
     for (DepthProgram* p : {&depth_, &depthSkinned_}) {
         if (!p->shader.build(shaders::depthVertex, shaders::depthFragment, gles_, error, p == &depthSkinned_ ? "#define SKINNED\n" : ""))
             return false;
@@ -160,11 +180,13 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
         if (!batches_.builtFor(scene) || found_.size() > batchedFrom_ + kRebatchGrowth) {
             batches_.build(scene, found_);
             batchedFrom_ = found_.size();
-            // Uploaded now, with the course, rather than when each tile first comes into view.
+            // Uploaded now, with the course, rather than when each tile first comes into view;
+            // from then on only the GPU copy is drawn, so the batches' own copy goes.
             for (const StaticBatch& b : batches_.batches()) {
                 resources_.mesh(b.mesh);
                 if (b.material->mainTexture) resources_.texture(b.material->mainTexture);
             }
+            batches_.releaseGeometry();
         } else {
             batches_.check();
         }
@@ -363,6 +385,7 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
     glActiveTexture(GL_TEXTURE0);
     bool ready[2 * VariantCount] = {};
     auto program = [&](int v) -> const LitProgram& {
+        v = litProgramFor(v);
         if (!ready[v]) {
             setFrameUniforms(lit_[v], viewProj, eye, sun, env);
             ready[v] = true;
@@ -371,12 +394,13 @@ void GlRenderer::drawScene(const Camera& camera, const Light* sun, const RenderS
         return lit_[v];
     };
     int current = -1;
+    const LitProgram* drawing = nullptr;
     for (const DrawItem& item : opaque_) {
         if (item.variant != current) {
-            program(item.variant);
+            drawing = &program(item.variant);
             current = item.variant;
         }
-        drawLit(item, lit_[current]);
+        drawLit(item, *drawing);
     }
     glFrontFace(GL_CCW);
 

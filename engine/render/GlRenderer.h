@@ -71,6 +71,7 @@ private:
     enum Variant { Unlit, Lit, LitShadowed, LitSoftShadowed, LitWideSoftShadowed, VariantCount };
     struct LitProgram {
         GlShader shader;
+        bool tried = false, built = false;
         GLint model = -1, normalMatrix = -1, color = -1, texScale = -1, gloss = -1, bones = -1;
     };
     struct DepthProgram {
@@ -109,6 +110,8 @@ private:
     QualitySettings quality_;
     GlResources resources_;
     LitProgram lit_[2 * VariantCount];
+    bool buildLit(int variant, std::string& error);
+    int litProgramFor(int variant); // built on first use; the variant drawn with
     DepthProgram depth_, depthSkinned_;
     GlShader sky_, color_, particle_;
     FrameTarget target_;

@@ -17,4 +17,10 @@ void Mesh::markChanged() {
     }
 }
 
+void Mesh::releaseGeometry() {
+    if (submeshes.empty()) submeshes.push_back({0, static_cast<uint32_t>(indices.size())});
+    std::vector<Vertex>().swap(vertices);
+    std::vector<uint32_t>().swap(indices);
+}
+
 } // namespace engine

@@ -48,6 +48,10 @@ public:
 
     // Call after editing vertices or indices so the GPU copy is refreshed.
     void markChanged();
+    // For a mesh drawn only from its GPU copy once uploaded (a static batch): lets its
+    // vertices and indices go; the submeshes' ranges and the bounds stay, so it is drawn,
+    // culled and counted as before. Nothing may upload it again.
+    void releaseGeometry();
     unsigned version() const { return version_; }
     const Vec3& boundsMin() const { return boundsMin_; }
     const Vec3& boundsMax() const { return boundsMax_; }

@@ -60,6 +60,12 @@ bool isStaticPiece(const MeshRenderer& r) {
 
 unsigned long StaticBatches::sceneSerial(const Scene& scene) { return scene.serial(); }
 
+void StaticBatches::releaseGeometry() {
+    // Every batch mesh is made by build() as a plain Mesh and only handed round as const.
+    for (StaticBatch& b : batches_)
+        if (b.mesh) const_cast<Mesh&>(*b.mesh).releaseGeometry();
+}
+
 void StaticBatches::clear() {
     batches_.clear();
     covered_.clear();
@@ -129,6 +135,15 @@ void StaticBatches::build(const Scene& scene, const std::vector<MeshRenderer*>& 
             m->textureScale = Vec2(1.0f);
             batch.material = std::move(m);
         }
+        // Room for the whole batch at once: grown by doubling, a big tile's mesh would pass
+        // through copies of up to twice its size while the course loads.
+        size_t vertexCount = 0, indexCount = 0;
+        for (const Piece& p : pieces) {
+            vertexCount += p.renderer->mesh->vertices.size();
+            indexCount += p.renderer->mesh->submesh(p.submesh).indexCount;
+        }
+        mesh->vertices.reserve(vertexCount);
+        mesh->indices.reserve(indexCount);
         for (const Piece& p : pieces) {
             Vec2 paletteUv(0.0f);
             if (palette) {

@@ -54,6 +54,9 @@ public:
     // as it is. A renderer may have some submeshes merged and draw the others itself.
     void build(const Scene& scene, const std::vector<MeshRenderer*>& renderers);
     void clear();
+    // Once the batches' meshes are on the GPU: lets their vertices and indices go (the
+    // pieces keep their own meshes, from which the next build merges again).
+    void releaseGeometry();
     // Breaks up the batches one of whose pieces is gone, off or inactive. True when any broke.
     bool check();
     // Whether a batch draws the renderer's submesh, or any of its submeshes.

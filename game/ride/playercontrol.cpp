@@ -131,6 +131,9 @@ void playercontrol::start() {
     checkpointTimes.clear();
     checkpointTimes.reserve(static_cast<size_t>(count));
     finishTime = -1.0f;
+    // A checkpoint's balloons stay in the sky for the rest of the ride: one copy per
+    // checkpoint, made now, so that passing one builds nothing.
+    balloons_.fill(engine(), "baloon", count);
 
     cycletyre = sourceTagged(scene(), "cycletyre");
     cycleneutral = sourceTagged(scene(), "cycleneutral");
@@ -232,7 +235,7 @@ void playercontrol::checkpointPassed(Object& volume) {
     engine().log().write("totalchk" + std::to_string(totalcheckpoint));
     if (totalcheckpoint == 0) scheduleClear();
     const engine::Transform& at = volume.transform();
-    engine().instantiate("baloon", at.position(), at.rotation());
+    balloons_.take(at.position(), at.rotation());
     const size_t next = static_cast<size_t>(Constants::checkpointcounter);
     if (next < allchkpoints.size() && allchkpoints[next]) allchkpoints[next]->setActive(true);
     if (engine::AudioSource* clap = sourceTagged(scene(), "clap")) clap->play();

@@ -21,6 +21,7 @@
 #include "engine/core/Routine.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/WheelHit.h"
+#include "engine/runtime/ObjectPool.h"
 
 namespace engine {
 class Collider;
@@ -118,6 +119,8 @@ private:
     // for) a second menu while the first is on its way.
     enum class Result { None, Clearing, Failing };
     Result result_ = Result::None;
+    // The "baloon" copies the checkpoints bring out.
+    engine::ObjectPool balloons_;
     // Height of the bike's origin above the road, so a respawn sets it down on its wheels.
     float rideHeight_ = 0.0f;
     // The controls record whose restart flag puts a crashed bike and rider back together;

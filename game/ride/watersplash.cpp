@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "game/state/Constants.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/runtime/ObjectPool.h"
 
 namespace game {
 
@@ -11,9 +12,18 @@ ENGINE_REGISTER(watersplash, "watersplash") {
     t.op("Destroywater", &watersplash::Destroywater);
 }
 
+// Splashes overlap for half a second each: a few are made ahead, more only if a ride's
+// puddles come thicker than that.
+constexpr int kSplashesAhead = 3;
+
+void watersplash::start() {
+    splashes_.fill(engine(), "WaterSpray", kSplashesAhead);
+    pending_.reserve(kSplashesAhead);
+}
+
 void watersplash::onTriggerEnter(engine::Collider& other) {
     if (!other.object().compareTag("tile") || !(Constants::bikespeed > 5.0f)) return;
-    water = engine().instantiate("WaterSpray", transform().position(), engine::Quat(1, 0, 0, 0));
+    water = splashes_.take(transform().position(), engine::Quat(1, 0, 0, 0));
     pending_.push_back(water);
     engine().scheduler().invoke(*this, "Destroywater", 0.5f);
 }
@@ -24,7 +34,7 @@ void watersplash::Destroywater() {
     if (pending_.empty()) return;
     engine::Handle<engine::Object> oldest = pending_.front();
     pending_.erase(pending_.begin());
-    if (engine::Object* o = oldest.get()) scene().destroy(*o);
+    if (engine::Object* o = oldest.get()) splashes_.give(*o); // removed from the ride, kept for the next
 }
 
 } // namespace game

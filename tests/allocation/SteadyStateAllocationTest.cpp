@@ -1,12 +1,14 @@
 // A ride in its steady state allocates nothing: not in a frame, not in a physics step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
+#include "FirstCourseRider.h"
 #include "RiderSeat.h"
 #include "TestSupport.h"
 #include "engine/runtime/Engine.h"
@@ -15,6 +17,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/input/TouchButtons.h"
+#include "game/ride/BikeRecovery.h"
 #include "game/replay/ReplayRecorder.h"
 #include "engine/render/ParticleBurst.h"
 #include "game/state/Constants.h"
@@ -253,5 +256,69 @@ TEST(SteadyState, ADrawnRideOnTheBusiestCourseAllocatesNothingOfOurOwn) {
     EXPECT_EQ(allocationsOver(60, [&](int) { engine.frame(1 / 60.0f); }), 0) << "allocations of our own in 60 drawn frames of riding";
     EXPECT_GT(r->lastFrameStats().drawCalls, 50) << "the frames were drawn";
     EXPECT_GT(Constants::orignalspeed, 5) << "the bike was riding";
+    Constants::accel = false;
+}
+
+// A checkpoint passed as a player passes it: the gate goes, the balloons rise (taken from the
+// ride's pool, made when the ride began), the next gate shows, the crowd claps, the HUD counts.
+// That frame, and the next one in which what it brought starts, allocate a little (the gone
+// gate's removal, the log line), nothing like building the balloons. The same after the bike
+// has been put back on its respawn point.
+TEST(SteadyState, ACheckpointFrameAllocatesLittleAlsoAfterARespawn) {
+    using game::Constants;
+    Constants::resetToLaunch();
+    Constants::currentlevel = 1;
+    Constants::currentcar = 0;
+    engine::Engine engine;
+    engine.openScene(1);
+    for (int i = 0; i < 60; ++i) engine.frame(1 / 60.0f);
+    auto* recovery = engine.scene().findObjectOfType<game::BikeRecovery>();
+    ASSERT_TRUE(recovery);
+    testing_support::FirstCourseRider rider(engine);
+    // Rides on along the road until the next checkpoint is passed; the allocations of that
+    // frame and of the next.
+    auto rideThroughACheckpoint = [&]() -> long {
+        const int before = Constants::checkpointcounter;
+        Constants::accel = true;
+        for (int i = 0; i < 60 * 30; ++i) {
+            rider.decide();
+            const long made = allocationsOver(1, [&](int) { engine.frame(1 / 60.0f); });
+            if (Constants::checkpointcounter != before) {
+                rider.decide();
+                return made + allocationsOver(1, [&](int) { engine.frame(1 / 60.0f); });
+            }
+        }
+        ADD_FAILURE() << "no checkpoint within 30 s";
+        return -1;
+    };
+    std::vector<engine::Object*> balloons;
+    auto balloonsShown = [&] {
+        balloons.clear();
+        engine.scene().roots(balloons);
+        return std::count_if(balloons.begin(), balloons.end(), [](engine::Object* o) {
+            return o->activeSelf() && o->name() == "baloon(Clone)";
+        });
+    };
+    EXPECT_EQ(balloonsShown(), 0);
+    constexpr long bound = 24; // 605 when the balloons were built at the checkpoint
+    const long first = rideThroughACheckpoint();
+    RecordProperty("first_checkpoint_allocations", std::to_string(first));
+    EXPECT_LE(first, bound) << "allocations of the first checkpoint frame";
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(balloonsShown(), 1) << "the balloons rose";
+    engine::Object* shown = engine.scene().find("baloon(Clone)");
+    ASSERT_TRUE(shown);
+    const engine::Vec3 at = shown->transform().position() - Constants::respawnpos;
+    EXPECT_LT(std::hypot(at.x, at.z), 0.01f) << "where the checkpoint stood";
+
+    recovery->recover();
+    for (int i = 0; i < 30; ++i) engine.frame(1 / 60.0f);
+    EXPECT_EQ(recovery->recoveries(), 1);
+    const long second = rideThroughACheckpoint();
+    RecordProperty("checkpoint_after_respawn_allocations", std::to_string(second));
+    EXPECT_LE(second, bound) << "allocations of a checkpoint frame after a respawn";
+    EXPECT_GE(second, 0);
+    EXPECT_EQ(balloonsShown(), 2);
+    EXPECT_EQ(Constants::checkpointcounter, 2);
     Constants::accel = false;
 }
