@@ -90,6 +90,8 @@ void validate(const ScriptAction& a, const std::string& where) {
     } else if (act == "set") {
         check(w.size() == 3, where, "set wants Constants.FIELD VALUE");
         check(w[1].rfind("Constants.", 0) == 0, where, "set writes the shared game state only: Constants.FIELD");
+        std::string error;
+        check(game::canSetConstantsField(w[1].substr(10), w[2], error), where, error);
     } else if (act == "pref") {
         check(w.size() == 3 && isStorable(w[2]), where,
               "pref wants KEY NUMBER: a whole number of 32 bits such as 300, or a decimal such as 0.4");

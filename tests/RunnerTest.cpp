@@ -124,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefuses, ::testing::Values(
     Refusal{{"--headless"}, "0 pointer down 1e40 1\n", ":1: pointer wants"},
     Refusal{{"--headless"}, "0 touch 99999999999 began 1 1\n", ":1: touch wants"},
     Refusal{{"--headless"}, "0 call * UIManager.btnsound 1e40\n", ":1: call's number"},
-    Refusal{{"--headless"}, "0 call * UIManager.btnsound 99999999999\n", ":1: call's number"}),
+    Refusal{{"--headless"}, "0 call * UIManager.btnsound 99999999999\n", ":1: call's number"},
+    // The shared state's fields and their types are known before the script runs.
+    Refusal{{"--headless"}, "0 quit\n0 set Constants.acel true\n", ":2: Constants has no field \"acel\""},
+    Refusal{{"--headless"}, "0 set Constants.accel maybe\n", ":1: Constants.accel cannot take the value \"maybe\""},
+    Refusal{{"--headless"}, "0 set Constants.currentlevel 2.5\n", ":1: Constants.currentlevel cannot take"},
+    Refusal{{"--headless"}, "0 set Constants.respawnpos 1,2\n", ":1: Constants.respawnpos cannot take"},
+    Refusal{{"--headless"}, "0 set Constants.leveltime 60\n", ":1: Constants.leveltime cannot take"}),
     [](const testing::TestParamInfo<Refusal>& info) {
         // A readable name from what is refused: the options, else the script's first action.
         std::string n;

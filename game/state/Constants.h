@@ -6,47 +6,54 @@
 
 #include "engine/core/Math.h"
 
+// Every field once, in declared order: X(type, name, value at launch). The struct's members,
+// their launch values, resetToLaunch and the by-name access (ConstantsFields.h) all expand it.
+#define GAME_CONSTANTS_FIELDS(X)                      \
+    X(int, currentlevel, 0)                           \
+    X(int, scenetoload, 0)                            \
+    X(int, currentcar, 0)                             \
+    X(engine::Vec3, respawnpos, engine::Vec3(0.0f))   \
+    X(engine::Vec3, respawnrot, engine::Vec3(0.0f))   \
+    X(bool, respawntriggered, false)                  \
+    X(int, Levellife, 0)                              \
+    X(bool, oncefall, false)                          \
+    X(int, reward, 300)                               \
+    X(bool, accel, false)                             \
+    X(bool, brake, false)                             \
+    X(bool, steerright, false)                        \
+    X(bool, steerleft, false)                         \
+    X(std::vector<float>, leveltime, {})              \
+    X(float, bikespeed, 0.0f)                         \
+    X(bool, hurdle, false)                            \
+    X(bool, wheeling, false)                          \
+    X(int, checkpointcounter, 0)                      \
+    X(int, currentskin, 0)                            \
+    X(bool, treefall, false)                          \
+    X(float, startpoint, 0.0f)                        \
+    X(float, endpoint, 0.0f)                          \
+    X(float, delta, 0.0f)                             \
+    X(float, startime, 0.0f)                          \
+    X(float, endtime, 0.0f)                           \
+    X(float, timedelta, 0.0f)                         \
+    X(float, animspeed, 0.0f)                         \
+    X(std::string, rayhitname, {})                    \
+    X(int, orignalspeed, 0)                           \
+    X(bool, buttonacceldown, false)                   \
+    X(bool, buttonaccelup, false)                     \
+    X(bool, buttonbrakedown, false)                   \
+    X(bool, buttonbrakeup, false)                     \
+    X(bool, buttonrightdown, false)                   \
+    X(bool, buttonrightup, false)                     \
+    X(bool, buttonleftdown, false)                    \
+    X(bool, buttonleftup, false)                      \
+    X(float, turn, 0.0f)
+
 namespace game {
 
 struct Constants {
-    static int currentlevel;
-    static int scenetoload;
-    static int currentcar;
-    static engine::Vec3 respawnpos;
-    static engine::Vec3 respawnrot;
-    static bool respawntriggered;
-    static int Levellife;
-    static bool oncefall;
-    static int reward;
-    static bool accel;
-    static bool brake;
-    static bool steerright;
-    static bool steerleft;
-    static std::vector<float> leveltime;
-    static float bikespeed;
-    static bool hurdle;
-    static bool wheeling;
-    static int checkpointcounter;
-    static int currentskin;
-    static bool treefall;
-    static float startpoint;
-    static float endpoint;
-    static float delta;
-    static float startime;
-    static float endtime;
-    static float timedelta;
-    static float animspeed;
-    static std::string rayhitname;
-    static int orignalspeed;
-    static bool buttonacceldown;
-    static bool buttonaccelup;
-    static bool buttonbrakedown;
-    static bool buttonbrakeup;
-    static bool buttonrightdown;
-    static bool buttonrightup;
-    static bool buttonleftdown;
-    static bool buttonleftup;
-    static float turn;
+#define GAME_CONSTANTS_DECLARE(type, name, launch) static type name;
+    GAME_CONSTANTS_FIELDS(GAME_CONSTANTS_DECLARE)
+#undef GAME_CONSTANTS_DECLARE
 
     // Seconds for levels 1 to 15.
     static const std::vector<float> levelTimeTable;
