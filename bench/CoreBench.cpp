@@ -19,7 +19,7 @@ public:
     float phase = 0.0f;
 };
 
-ENGINE_REGISTER(Spinner, "BenchSpinner") { t.field("speed", &Spinner::speed); }
+ENGINE_REGISTER(Spinner, "BenchSpinner") { t.field(ENGINE_MEMBER(speed)); }
 
 std::filesystem::path benchContent() {
     const auto dir = std::filesystem::temp_directory_path() / "pedalrush-bench-content";

@@ -52,8 +52,8 @@ public:
 };
 
 ENGINE_REGISTER(Recorder, "LifecycleRecorder") {
-    t.field("id", &Recorder::id);
-    t.op("Ping", &Recorder::Ping);
+    t.field(ENGINE_MEMBER(id));
+    t.op(ENGINE_MEMBER(Ping));
 }
 
 class Lifecycle : public ::testing::Test {

@@ -37,7 +37,7 @@ public:
     }
 };
 
-ENGINE_REGISTER(Timed, "TimedTestBehaviour") { t.op("Ping", &Timed::Ping); }
+ENGINE_REGISTER(Timed, "TimedTestBehaviour") { t.op(ENGINE_MEMBER(Ping)); }
 
 class Timing : public ::testing::Test {
 protected:

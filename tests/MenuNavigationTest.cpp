@@ -28,7 +28,7 @@ public:
     void Hit(const std::string& what) { calls.push_back(what); }
 };
 std::vector<std::string> NavProbe::calls;
-ENGINE_REGISTER(NavProbe, "NavProbe") { t.op("Hit", &NavProbe::Hit); }
+ENGINE_REGISTER(NavProbe, "NavProbe") { t.op(ENGINE_MEMBER(Hit)); }
 
 std::string rect(float x, float y, float w, float h) {
     return R"({"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +

@@ -26,7 +26,7 @@ public:
 };
 
 ENGINE_REGISTER(Linker, "TemplateTestLinker") {
-    t.field("target", &Linker::target).field("label", &Linker::label).field("list", &Linker::list).field("speed", &Linker::speed).field("count", &Linker::count);
+    t.field(ENGINE_MEMBER(target)).field(ENGINE_MEMBER(label)).field(ENGINE_MEMBER(list)).field(ENGINE_MEMBER(speed)).field(ENGINE_MEMBER(count));
 }
 
 class Templates : public ::testing::Test {

@@ -36,9 +36,9 @@ public:
 std::vector<std::string> UiProbe::calls;
 
 ENGINE_REGISTER(UiProbe, "UiProbe") {
-    t.op("Down", &UiProbe::Down).op("Up", &UiProbe::Up).op("Click", &UiProbe::Click).op("Drag", &UiProbe::Drag);
-    t.op("BeginDrag", &UiProbe::BeginDrag).op("EndDrag", &UiProbe::EndDrag).op("Number", &UiProbe::Number);
-    t.op("Share", &UiProbe::Share).op("Say", &UiProbe::Say).op("Vanish", &UiProbe::Vanish).op("Unhook", &UiProbe::Unhook);
+    t.op(ENGINE_MEMBER(Down)).op(ENGINE_MEMBER(Up)).op(ENGINE_MEMBER(Click)).op(ENGINE_MEMBER(Drag));
+    t.op(ENGINE_MEMBER(BeginDrag)).op(ENGINE_MEMBER(EndDrag)).op(ENGINE_MEMBER(Number));
+    t.op(ENGINE_MEMBER(Share)).op(ENGINE_MEMBER(Say)).op(ENGINE_MEMBER(Vanish)).op(ENGINE_MEMBER(Unhook));
 }
 
 std::string rect(float x, float y, float w, float h) {

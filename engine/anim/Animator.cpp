@@ -12,7 +12,7 @@
 namespace engine {
 
 ENGINE_REGISTER(Animator, "Animator") {
-    t.field("speed", &Animator::speed)
+    t.field(ENGINE_MEMBER(speed))
         .property("bools", &Animator::setBools)
         .property("floats", &Animator::setFloats)
         .property("ints", &Animator::setInts)

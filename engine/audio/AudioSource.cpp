@@ -9,10 +9,10 @@
 namespace engine {
 
 ENGINE_REGISTER(AudioSource, "AudioSource") {
-    t.field("clip", &AudioSource::clip)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .field("music", &AudioSource::music)
+    t.field(ENGINE_MEMBER(clip))
+        .field(ENGINE_MEMBER(loop))
+        .field(ENGINE_MEMBER(playOnAwake))
+        .field(ENGINE_MEMBER(music))
         .property("volume", &AudioSource::setVolume);
     t.op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
 }

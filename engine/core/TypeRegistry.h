@@ -3,9 +3,12 @@
 // by name, in one short block next to its class:
 //
 //   ENGINE_REGISTER(Slider, "Slider") {
-//       t.field("minValue", &Slider::minValue).field("value", &Slider::value_);
+//       t.field(ENGINE_MEMBER(minValue)).field("value", &Slider::value_);
 //       t.op("SetValue", &Slider::setValue);
 //   }
+//
+// ENGINE_MEMBER(m) registers the member m under its own name; a field or operation whose
+// content name differs from its member names both.
 //
 // Templates set fields through it; interface bindings, delayed calls by name and animation
 // events call operations through it.
@@ -13,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <variant>
 #include <vector>
@@ -75,6 +79,8 @@ bool callOperation(Component& c, std::string_view op, const OpArg& arg = {});
 template <class T>
 class TypeBuilder {
 public:
+    using Registered = T;
+
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class M, class C>
@@ -153,3 +159,7 @@ bool TypeRegistry::registerType(const char* name, Fn fn) {
     [[maybe_unused]] static const bool ENGINE_REGISTER_CAT(engineRegistered_, __LINE__) =             \
         ::engine::TypeRegistry::registerType<Type>(Name, &ENGINE_REGISTER_CAT(engineRegister_, __LINE__)); \
     static void ENGINE_REGISTER_CAT(engineRegister_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
+
+// The name and the member pointer of a member of the type being registered, for t.field and
+// t.op inside an ENGINE_REGISTER block: t.field(ENGINE_MEMBER(speed)).
+#define ENGINE_MEMBER(member) #member, &std::remove_reference_t<decltype(t)>::Registered::member

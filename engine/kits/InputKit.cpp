@@ -7,8 +7,8 @@
 namespace engine {
 
 ENGINE_REGISTER(KitKeyButton, "KitKeyButton") {
-    t.field("keyCode", &KitKeyButton::keyCode);
-    t.op("KeyDown", &KitKeyButton::KeyDown).op("KeyUp", &KitKeyButton::KeyUp);
+    t.field(ENGINE_MEMBER(keyCode));
+    t.op(ENGINE_MEMBER(KeyDown)).op(ENGINE_MEMBER(KeyUp));
 }
 
 namespace {

@@ -10,19 +10,19 @@
 namespace engine {
 
 ENGINE_REGISTER(MiniMapIcon, "MiniMapIcon") {
-    t.field("shape", &MiniMapIcon::shape)
-        .field("color", &MiniMapIcon::color)
-        .field("size", &MiniMapIcon::size)
-        .field("follow", &MiniMapIcon::follow);
+    t.field(ENGINE_MEMBER(shape))
+        .field(ENGINE_MEMBER(color))
+        .field(ENGINE_MEMBER(size))
+        .field(ENGINE_MEMBER(follow));
 }
 
 ENGINE_REGISTER(MiniMap, "MiniMap") {
     t.base<Graphic>();
-    t.field("road", &MiniMap::road)
-        .field("roadWidth", &MiniMap::roadWidth)
-        .field("margin", &MiniMap::margin)
-        .field("roadColor", &MiniMap::roadColor)
-        .field("refreshRate", &MiniMap::refreshRate);
+    t.field(ENGINE_MEMBER(road))
+        .field(ENGINE_MEMBER(roadWidth))
+        .field(ENGINE_MEMBER(margin))
+        .field(ENGINE_MEMBER(roadColor))
+        .field(ENGINE_MEMBER(refreshRate));
 }
 
 void FieldCodec<MiniMapIcon::Shape>::read(const Json& j, MiniMapIcon::Shape& v, BuildContext& ctx, const std::string& p) {

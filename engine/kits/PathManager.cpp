@@ -5,7 +5,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(PathManager, "PathManager") { t.field("points", &PathManager::points); }
+ENGINE_REGISTER(PathManager, "PathManager") { t.field(ENGINE_MEMBER(points)); }
 
 int PathManager::count() const {
     return points.empty() ? transform().childCount() : static_cast<int>(points.size());

@@ -8,12 +8,12 @@
 namespace engine {
 
 ENGINE_REGISTER(PathMover, "PathMover") {
-    t.field("pathContainer", &PathMover::pathContainer)
-        .field("speed", &PathMover::speed)
-        .field("onStart", &PathMover::onStart)
-        .field("moveToPath", &PathMover::moveToPath)
-        .field("orientToPath", &PathMover::orientToPath)
-        .field("loopType", &PathMover::loopType);
+    t.field(ENGINE_MEMBER(pathContainer))
+        .field(ENGINE_MEMBER(speed))
+        .field(ENGINE_MEMBER(onStart))
+        .field(ENGINE_MEMBER(moveToPath))
+        .field(ENGINE_MEMBER(orientToPath))
+        .field(ENGINE_MEMBER(loopType));
     t.op("StartMove", &PathMover::startMove)
         .op("Stop", &PathMover::stop)
         .op("Pause", &PathMover::pause)

@@ -8,7 +8,7 @@
 namespace engine {
 
 ENGINE_REGISTER(Collider, "Collider") {
-    t.field("isTrigger", &Collider::isTrigger).field("friction", &Collider::friction).field("bounciness", &Collider::bounciness);
+    t.field(ENGINE_MEMBER(isTrigger)).field(ENGINE_MEMBER(friction)).field(ENGINE_MEMBER(bounciness));
 }
 
 Collider::~Collider() {

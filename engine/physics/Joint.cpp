@@ -15,31 +15,31 @@
 namespace engine {
 
 ENGINE_REGISTER(Joint, "Joint") {
-    t.field("connectedBody", &Joint::connectedBody)
-        .field("anchor", &Joint::anchor)
-        .field("axis", &Joint::axis)
-        .field("swingAxis", &Joint::swingAxis)
-        .field("enableCollision", &Joint::enableCollision);
+    t.field(ENGINE_MEMBER(connectedBody))
+        .field(ENGINE_MEMBER(anchor))
+        .field(ENGINE_MEMBER(axis))
+        .field(ENGINE_MEMBER(swingAxis))
+        .field(ENGINE_MEMBER(enableCollision));
 }
 
 ENGINE_REGISTER(ConeTwistJoint, "ConeTwistJoint") {
     t.base<Joint>();
-    t.field("twistLimit", &ConeTwistJoint::twistLimit)
-        .field("swing1Limit", &ConeTwistJoint::swing1Limit)
-        .field("swing2Limit", &ConeTwistJoint::swing2Limit);
+    t.field(ENGINE_MEMBER(twistLimit))
+        .field(ENGINE_MEMBER(swing1Limit))
+        .field(ENGINE_MEMBER(swing2Limit));
 }
 
 ENGINE_REGISTER(HingeJoint, "HingeJoint") {
     t.base<Joint>();
-    t.field("lowerLimit", &HingeJoint::lowerLimit).field("upperLimit", &HingeJoint::upperLimit);
+    t.field(ENGINE_MEMBER(lowerLimit)).field(ENGINE_MEMBER(upperLimit));
 }
 
 ENGINE_REGISTER(SpringJoint, "SpringJoint") {
     t.base<Joint>();
-    t.field("spring", &SpringJoint::spring)
-        .field("damper", &SpringJoint::damper)
-        .field("angularLimit", &SpringJoint::angularLimit)
-        .field("twistLimit", &SpringJoint::twistLimit);
+    t.field(ENGINE_MEMBER(spring))
+        .field(ENGINE_MEMBER(damper))
+        .field(ENGINE_MEMBER(angularLimit))
+        .field(ENGINE_MEMBER(twistLimit));
 }
 
 namespace {

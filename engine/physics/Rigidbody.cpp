@@ -12,14 +12,14 @@ namespace engine {
 
 ENGINE_REGISTER(Rigidbody, "Rigidbody") {
     t.property("mass", &Rigidbody::setMass)
-        .field("drag", &Rigidbody::drag)
-        .field("angularDrag", &Rigidbody::angularDrag)
-        .field("maxAngularVelocity", &Rigidbody::maxAngularVelocity)
-        .field("useGravity", &Rigidbody::useGravity)
+        .field(ENGINE_MEMBER(drag))
+        .field(ENGINE_MEMBER(angularDrag))
+        .field(ENGINE_MEMBER(maxAngularVelocity))
+        .field(ENGINE_MEMBER(useGravity))
         .property("isKinematic", &Rigidbody::setKinematic)
-        .field("interpolate", &Rigidbody::interpolate)
-        .field("freezeRotation", &Rigidbody::freezeRotation)
-        .field("detectCollisions", &Rigidbody::detectCollisions)
+        .field(ENGINE_MEMBER(interpolate))
+        .field(ENGINE_MEMBER(freezeRotation))
+        .field(ENGINE_MEMBER(detectCollisions))
         .property("centerOfMass", &Rigidbody::setCenterOfMass)
         .property("inertiaTensor", &Rigidbody::setInertiaTensor);
 }

@@ -13,19 +13,19 @@
 namespace engine {
 
 ENGINE_REGISTER(WheelCollider, "WheelCollider") {
-    t.field("center", &WheelCollider::center)
-        .field("radius", &WheelCollider::radius)
-        .field("suspensionDistance", &WheelCollider::suspensionDistance)
-        .field("suspensionSpring", &WheelCollider::suspensionSpring)
-        .field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
-        .field("mass", &WheelCollider::mass)
-        .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
-        .field("driveDampingRate", &WheelCollider::driveDampingRate)
-        .field("forwardFriction", &WheelCollider::forwardFriction)
-        .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
-        .field("motorTorque", &WheelCollider::motorTorque)
-        .field("brakeTorque", &WheelCollider::brakeTorque)
-        .field("steerAngle", &WheelCollider::steerAngle);
+    t.field(ENGINE_MEMBER(center))
+        .field(ENGINE_MEMBER(radius))
+        .field(ENGINE_MEMBER(suspensionDistance))
+        .field(ENGINE_MEMBER(suspensionSpring))
+        .field(ENGINE_MEMBER(forceAppPointDistance))
+        .field(ENGINE_MEMBER(mass))
+        .field(ENGINE_MEMBER(wheelDampingRate))
+        .field(ENGINE_MEMBER(driveDampingRate))
+        .field(ENGINE_MEMBER(forwardFriction))
+        .field(ENGINE_MEMBER(sidewaysFriction))
+        .field(ENGINE_MEMBER(motorTorque))
+        .field(ENGINE_MEMBER(brakeTorque))
+        .field(ENGINE_MEMBER(steerAngle));
 }
 
 namespace {

@@ -9,10 +9,10 @@
 namespace engine {
 
 ENGINE_REGISTER(Camera, "Camera") {
-    t.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClipPlane", &Camera::nearClipPlane)
-        .field("farClipPlane", &Camera::farClipPlane)
-        .field("depth", &Camera::depth);
+    t.field(ENGINE_MEMBER(fieldOfView))
+        .field(ENGINE_MEMBER(nearClipPlane))
+        .field(ENGINE_MEMBER(farClipPlane))
+        .field(ENGINE_MEMBER(depth));
 }
 
 Camera* Camera::main(const Scene& scene) {

@@ -6,10 +6,10 @@
 namespace engine {
 
 ENGINE_REGISTER(Light, "Light") {
-    t.field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("shadows", &Light::shadows)
-        .field("shadowStrength", &Light::shadowStrength);
+    t.field(ENGINE_MEMBER(color))
+        .field(ENGINE_MEMBER(intensity))
+        .field(ENGINE_MEMBER(shadows))
+        .field(ENGINE_MEMBER(shadowStrength));
 }
 
 Vec3 Light::direction() const { return transform().forward(); }

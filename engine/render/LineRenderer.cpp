@@ -7,11 +7,11 @@
 namespace engine {
 
 ENGINE_REGISTER(LineRenderer, "LineRenderer") {
-    t.field("points", &LineRenderer::points)
-        .field("width", &LineRenderer::width)
-        .field("color", &LineRenderer::color)
-        .field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .field("drawOnTop", &LineRenderer::drawOnTop);
+    t.field(ENGINE_MEMBER(points))
+        .field(ENGINE_MEMBER(width))
+        .field(ENGINE_MEMBER(color))
+        .field(ENGINE_MEMBER(useWorldSpace))
+        .field(ENGINE_MEMBER(drawOnTop));
 }
 
 void LineRenderer::setPositionCount(int n) { points.resize(static_cast<size_t>(std::max(0, n)), Vec3(0.0f)); }

@@ -23,7 +23,7 @@ ENGINE_REGISTER(MeshRenderer, "MeshRenderer") { meshRendererFields(t); }
 
 ENGINE_REGISTER(SkinnedMeshRenderer, "SkinnedMeshRenderer") {
     meshRendererFields(t);
-    t.field("bones", &SkinnedMeshRenderer::bones).field("boundsPadding", &SkinnedMeshRenderer::boundsPadding);
+    t.field(ENGINE_MEMBER(bones)).field(ENGINE_MEMBER(boundsPadding));
     t.base<MeshRenderer>();
 }
 

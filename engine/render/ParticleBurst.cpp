@@ -9,14 +9,14 @@
 namespace engine {
 
 ENGINE_REGISTER(ParticleBurst, "ParticleBurst") {
-    t.field("count", &ParticleBurst::count)
-        .field("speed", &ParticleBurst::speed)
-        .field("spread", &ParticleBurst::spread)
-        .field("gravity", &ParticleBurst::gravity)
-        .field("lifetime", &ParticleBurst::lifetime)
-        .field("size", &ParticleBurst::size)
-        .field("color", &ParticleBurst::color)
-        .field("seed", &ParticleBurst::seed);
+    t.field(ENGINE_MEMBER(count))
+        .field(ENGINE_MEMBER(speed))
+        .field(ENGINE_MEMBER(spread))
+        .field(ENGINE_MEMBER(gravity))
+        .field(ENGINE_MEMBER(lifetime))
+        .field(ENGINE_MEMBER(size))
+        .field(ENGINE_MEMBER(color))
+        .field(ENGINE_MEMBER(seed));
 }
 
 float ParticleBurst::random() {

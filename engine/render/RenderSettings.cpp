@@ -6,15 +6,15 @@
 namespace engine {
 
 ENGINE_REGISTER(RenderSettings, "RenderSettings") {
-    t.field("skyColor", &RenderSettings::skyColor)
-        .field("horizonColor", &RenderSettings::horizonColor)
-        .field("groundColor", &RenderSettings::groundColor)
-        .field("ambientSkyColor", &RenderSettings::ambientSkyColor)
-        .field("ambientGroundColor", &RenderSettings::ambientGroundColor)
-        .field("fog", &RenderSettings::fog)
-        .field("fogColor", &RenderSettings::fogColor)
-        .field("fogStart", &RenderSettings::fogStart)
-        .field("fogEnd", &RenderSettings::fogEnd);
+    t.field(ENGINE_MEMBER(skyColor))
+        .field(ENGINE_MEMBER(horizonColor))
+        .field(ENGINE_MEMBER(groundColor))
+        .field(ENGINE_MEMBER(ambientSkyColor))
+        .field(ENGINE_MEMBER(ambientGroundColor))
+        .field(ENGINE_MEMBER(fog))
+        .field(ENGINE_MEMBER(fogColor))
+        .field(ENGINE_MEMBER(fogStart))
+        .field(ENGINE_MEMBER(fogEnd));
 }
 
 const RenderSettings& RenderSettings::of(const Scene& scene) {

@@ -5,13 +5,13 @@
 namespace engine {
 
 ENGINE_REGISTER(Button, "Button") {
-    t.field("interactable", &Button::interactable)
-        .field("onClick", &Button::onClick)
-        .field("back", &Button::back)
-        .field("focusFirst", &Button::focusFirst)
-        .field("normalColor", &Button::normalColor)
-        .field("pressedColor", &Button::pressedColor)
-        .field("disabledColor", &Button::disabledColor);
+    t.field(ENGINE_MEMBER(interactable))
+        .field(ENGINE_MEMBER(onClick))
+        .field(ENGINE_MEMBER(back))
+        .field(ENGINE_MEMBER(focusFirst))
+        .field(ENGINE_MEMBER(normalColor))
+        .field(ENGINE_MEMBER(pressedColor))
+        .field(ENGINE_MEMBER(disabledColor));
     t.op("Click", &Button::click);
 }
 

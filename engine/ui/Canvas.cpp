@@ -11,14 +11,14 @@
 namespace engine {
 
 ENGINE_REGISTER(Canvas, "Canvas") {
-    t.field("uiScaleMode", &Canvas::uiScaleMode)
-        .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("expand", &Canvas::expand)
-        .field("scaleFactor", &Canvas::scaleFactor)
-        .field("sortOrder", &Canvas::sortOrder)
-        .field("navigation", &Canvas::navigation)
-        .field("renderCamera", &Canvas::renderCamera);
+    t.field(ENGINE_MEMBER(uiScaleMode))
+        .field(ENGINE_MEMBER(referenceResolution))
+        .field(ENGINE_MEMBER(matchWidthOrHeight))
+        .field(ENGINE_MEMBER(expand))
+        .field(ENGINE_MEMBER(scaleFactor))
+        .field(ENGINE_MEMBER(sortOrder))
+        .field(ENGINE_MEMBER(navigation))
+        .field(ENGINE_MEMBER(renderCamera));
 }
 
 float Canvas::scale() const { return scaleFor(engine().screenWidth(), engine().screenHeight()); }

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(EventTrigger, "EventTrigger") { t.field("entries", &EventTrigger::entries); }
+ENGINE_REGISTER(EventTrigger, "EventTrigger") { t.field(ENGINE_MEMBER(entries)); }
 
 bool EventTrigger::handles(PointerEventType e) const {
     for (const UiBinding& b : entries)

@@ -7,7 +7,7 @@
 namespace engine {
 
 ENGINE_REGISTER(Graphic, "Graphic") {
-    t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+    t.field(ENGINE_MEMBER(color)).field(ENGINE_MEMBER(raycastTarget));
 }
 
 Graphic::~Graphic() = default;

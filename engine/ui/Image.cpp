@@ -9,15 +9,15 @@ namespace engine {
 
 ENGINE_REGISTER(Image, "Image") {
     t.base<Graphic>();
-    t.field("sprite", &Image::sprite)
+    t.field(ENGINE_MEMBER(sprite))
         // "type" names the component itself in content files.
         .field("imageType", &Image::type)
-        .field("fillOrigin", &Image::fillOrigin)
-        .field("fillClockwise", &Image::fillClockwise)
-        .field("preserveAspect", &Image::preserveAspect)
-        .field("rotation", &Image::rotation)
-        .field("fillCenter", &Image::fillCenter)
-        .field("outlineWidth", &Image::outlineWidth)
+        .field(ENGINE_MEMBER(fillOrigin))
+        .field(ENGINE_MEMBER(fillClockwise))
+        .field(ENGINE_MEMBER(preserveAspect))
+        .field(ENGINE_MEMBER(rotation))
+        .field(ENGINE_MEMBER(fillCenter))
+        .field(ENGINE_MEMBER(outlineWidth))
         .property("fillAmount", &Image::setFillAmount);
 }
 

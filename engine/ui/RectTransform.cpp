@@ -8,11 +8,11 @@
 namespace engine {
 
 ENGINE_REGISTER(RectTransform, "RectTransform") {
-    t.field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("pivot", &RectTransform::pivot)
-        .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta);
+    t.field(ENGINE_MEMBER(anchorMin))
+        .field(ENGINE_MEMBER(anchorMax))
+        .field(ENGINE_MEMBER(pivot))
+        .field(ENGINE_MEMBER(anchoredPosition))
+        .field(ENGINE_MEMBER(sizeDelta));
 }
 
 UiRect RectTransform::placeIn(const UiRect& parent, float scale) const {

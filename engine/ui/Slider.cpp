@@ -13,9 +13,9 @@ ENGINE_REGISTER(Slider, "Slider") {
         .property("maxValue", &Slider::setMaxValue)
         .property("wholeNumbers", &Slider::setWholeNumbers)
         .property("value", &Slider::setValue)
-        .field("interactable", &Slider::interactable)
-        .field("fillRect", &Slider::fillRect)
-        .field("handleRect", &Slider::handleRect);
+        .field(ENGINE_MEMBER(interactable))
+        .field(ENGINE_MEMBER(fillRect))
+        .field(ENGINE_MEMBER(handleRect));
     t.op("SetValue", &Slider::setValue);
 }
 

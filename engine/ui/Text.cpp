@@ -9,11 +9,11 @@ namespace engine {
 
 ENGINE_REGISTER(Text, "Text") {
     t.base<Graphic>();
-    t.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
-        .field("alignment", &Text::alignment)
-        .field("font", &Text::font)
-        .field("translate", &Text::translate);
+    t.field(ENGINE_MEMBER(text))
+        .field(ENGINE_MEMBER(fontSize))
+        .field(ENGINE_MEMBER(alignment))
+        .field(ENGINE_MEMBER(font))
+        .field(ENGINE_MEMBER(translate));
 }
 
 std::string_view Text::shown() const {

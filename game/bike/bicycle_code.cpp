@@ -28,27 +28,27 @@ bool bicycle_code::isReverseOn = false;
 bool bicycle_code::readoutOnHud = false;
 
 ENGINE_REGISTER(bicycle_code, "bicycle_code") {
-    t.field("coll_frontWheel", &bicycle_code::coll_frontWheel)
-        .field("coll_rearWheel", &bicycle_code::coll_rearWheel)
-        .field("meshFrontWheel", &bicycle_code::meshFrontWheel)
-        .field("meshRearWheel", &bicycle_code::meshRearWheel)
-        .field("crashed", &bicycle_code::crashed)
-        .field("CoM", &bicycle_code::CoM)
-        .field("normalCoM", &bicycle_code::normalCoM)
-        .field("rearPendulumn", &bicycle_code::rearPendulumn)
-        .field("steeringWheel", &bicycle_code::steeringWheel)
-        .field("suspensionFront_down", &bicycle_code::suspensionFront_down)
-        .field("wheelbarRestrictCurve", &bicycle_code::wheelbarRestrictCurve)
-        .field("frontBrakePower", &bicycle_code::frontBrakePower)
-        .field("LegsPower", &bicycle_code::LegsPower)
-        .field("airRes", &bicycle_code::airRes)
-        .field("speedUpgradeGain", &bicycle_code::speedUpgradeGain)
-        .field("wheelieAngle", &bicycle_code::wheelieAngle)
-        .field("wheelieLiftRate", &bicycle_code::wheelieLiftRate)
-        .field("wheelieResponse", &bicycle_code::wheelieResponse)
-        .field("wheelieBalance", &bicycle_code::wheelieBalance)
-        .field("wheelieMinSpeed", &bicycle_code::wheelieMinSpeed);
-    t.op("setspeed", &bicycle_code::setspeed).op("RearSuspensionRestoration", &bicycle_code::RearSuspensionRestoration);
+    t.field(ENGINE_MEMBER(coll_frontWheel))
+        .field(ENGINE_MEMBER(coll_rearWheel))
+        .field(ENGINE_MEMBER(meshFrontWheel))
+        .field(ENGINE_MEMBER(meshRearWheel))
+        .field(ENGINE_MEMBER(crashed))
+        .field(ENGINE_MEMBER(CoM))
+        .field(ENGINE_MEMBER(normalCoM))
+        .field(ENGINE_MEMBER(rearPendulumn))
+        .field(ENGINE_MEMBER(steeringWheel))
+        .field(ENGINE_MEMBER(suspensionFront_down))
+        .field(ENGINE_MEMBER(wheelbarRestrictCurve))
+        .field(ENGINE_MEMBER(frontBrakePower))
+        .field(ENGINE_MEMBER(LegsPower))
+        .field(ENGINE_MEMBER(airRes))
+        .field(ENGINE_MEMBER(speedUpgradeGain))
+        .field(ENGINE_MEMBER(wheelieAngle))
+        .field(ENGINE_MEMBER(wheelieLiftRate))
+        .field(ENGINE_MEMBER(wheelieResponse))
+        .field(ENGINE_MEMBER(wheelieBalance))
+        .field(ENGINE_MEMBER(wheelieMinSpeed));
+    t.op(ENGINE_MEMBER(setspeed)).op(ENGINE_MEMBER(RearSuspensionRestoration));
 }
 
 [[maybe_unused]] static const bool bikeSpeedReadout =

@@ -35,21 +35,21 @@ const std::array<const char*, 11> biker_logic_mecanim::kBones = {
 };
 
 ENGINE_REGISTER(biker_logic_mecanim, "biker_logic_mecanim") {
-    t.field("IK_rightWeight", &biker_logic_mecanim::IK_rightWeight)
-        .field("IK_leftWeight", &biker_logic_mecanim::IK_leftWeight)
-        .field("IK_rightLegWeight", &biker_logic_mecanim::IK_rightLegWeight)
-        .field("IK_leftLegWeight", &biker_logic_mecanim::IK_leftLegWeight)
-        .field("camPoint", &biker_logic_mecanim::camPoint)
-        .field("IK_rightHandTarget", &biker_logic_mecanim::IK_rightHandTarget)
-        .field("IK_leftHandTarget", &biker_logic_mecanim::IK_leftHandTarget)
-        .field("IK_rightLegTarget", &biker_logic_mecanim::IK_rightLegTarget)
-        .field("IK_leftLegTarget", &biker_logic_mecanim::IK_leftLegTarget)
-        .field("ragDoll", &biker_logic_mecanim::ragDoll)
-        .field("fakeCharPhysJoint", &biker_logic_mecanim::fakeCharPhysJoint)
-        .field("bikeRideOn", &biker_logic_mecanim::bikeRideOn);
-    t.op("bikerComeback", &biker_logic_mecanim::bikerComeback)
-        .op("createRagDoll", &biker_logic_mecanim::createRagDoll)
-        .op("PlayA", &biker_logic_mecanim::PlayA);
+    t.field(ENGINE_MEMBER(IK_rightWeight))
+        .field(ENGINE_MEMBER(IK_leftWeight))
+        .field(ENGINE_MEMBER(IK_rightLegWeight))
+        .field(ENGINE_MEMBER(IK_leftLegWeight))
+        .field(ENGINE_MEMBER(camPoint))
+        .field(ENGINE_MEMBER(IK_rightHandTarget))
+        .field(ENGINE_MEMBER(IK_leftHandTarget))
+        .field(ENGINE_MEMBER(IK_rightLegTarget))
+        .field(ENGINE_MEMBER(IK_leftLegTarget))
+        .field(ENGINE_MEMBER(ragDoll))
+        .field(ENGINE_MEMBER(fakeCharPhysJoint))
+        .field(ENGINE_MEMBER(bikeRideOn));
+    t.op(ENGINE_MEMBER(bikerComeback))
+        .op(ENGINE_MEMBER(createRagDoll))
+        .op(ENGINE_MEMBER(PlayA));
 }
 
 void biker_logic_mecanim::start() {

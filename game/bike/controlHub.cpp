@@ -5,15 +5,15 @@
 namespace game {
 
 ENGINE_REGISTER(controlHub, "controlHub") {
-    t.field("Vertical", &controlHub::Vertical)
-        .field("Horizontal", &controlHub::Horizontal)
-        .field("VerticalMassShift", &controlHub::VerticalMassShift)
-        .field("HorizontalMassShift", &controlHub::HorizontalMassShift)
-        .field("ESPMode", &controlHub::ESPMode)
-        .field("rearBrakeOn", &controlHub::rearBrakeOn)
-        .field("restartBike", &controlHub::restartBike)
-        .field("fullRestartBike", &controlHub::fullRestartBike)
-        .field("reverse", &controlHub::reverse);
+    t.field(ENGINE_MEMBER(Vertical))
+        .field(ENGINE_MEMBER(Horizontal))
+        .field(ENGINE_MEMBER(VerticalMassShift))
+        .field(ENGINE_MEMBER(HorizontalMassShift))
+        .field(ENGINE_MEMBER(ESPMode))
+        .field(ENGINE_MEMBER(rearBrakeOn))
+        .field(ENGINE_MEMBER(restartBike))
+        .field(ENGINE_MEMBER(fullRestartBike))
+        .field(ENGINE_MEMBER(reverse));
 }
 
 } // namespace game

@@ -14,7 +14,7 @@ using engine::Handle;
 using engine::Object;
 
 ENGINE_REGISTER(keyboardControls, "keyboardControls") {
-    t.field("touchcontrols", &keyboardControls::touchcontrols).field("swipe", &keyboardControls::swipe);
+    t.field(ENGINE_MEMBER(touchcontrols)).field(ENGINE_MEMBER(swipe));
 }
 
 namespace {

@@ -21,16 +21,16 @@ using engine::Vec3;
 using engine::WaitSeconds;
 
 ENGINE_REGISTER(pedalControls, "pedalControls") {
-    t.field("pedalLeft", &pedalControls::pedalLeft)
-        .field("pedalRight", &pedalControls::pedalRight)
-        .field("energy", &pedalControls::energy)
-        .field("CoM", &pedalControls::CoM)
-        .field("veloMan", &pedalControls::veloMan)
-        .field("stuntBike", &pedalControls::stuntBike)
-        .field("stuntIsOn", &pedalControls::stuntIsOn)
-        .field("stuntMass", &pedalControls::stuntMass)
-        .field("stuntInertia", &pedalControls::stuntInertia);
-    t.op("EnergyWaste", &pedalControls::EnergyWaste).op("StuntManual", &pedalControls::StuntManual);
+    t.field(ENGINE_MEMBER(pedalLeft))
+        .field(ENGINE_MEMBER(pedalRight))
+        .field(ENGINE_MEMBER(energy))
+        .field(ENGINE_MEMBER(CoM))
+        .field(ENGINE_MEMBER(veloMan))
+        .field(ENGINE_MEMBER(stuntBike))
+        .field(ENGINE_MEMBER(stuntIsOn))
+        .field(ENGINE_MEMBER(stuntMass))
+        .field(ENGINE_MEMBER(stuntInertia));
+    t.op(ENGINE_MEMBER(EnergyWaste)).op(ENGINE_MEMBER(StuntManual));
 }
 
 // The pedals as the runner's state dump shows them.

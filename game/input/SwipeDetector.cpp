@@ -11,11 +11,11 @@ namespace game {
 engine::WeakEvent<SwipeData> SwipeDetector::OnSwipe;
 
 ENGINE_REGISTER(SwipeDetector, "SwipeDetector") {
-    t.field("fingerDownPosition", &SwipeDetector::fingerDownPosition)
-        .field("fingerUpPosition", &SwipeDetector::fingerUpPosition)
-        .field("detectSwipeOnlyAfterRelease", &SwipeDetector::detectSwipeOnlyAfterRelease)
-        .field("minDistanceForSwipe", &SwipeDetector::minDistanceForSwipe);
-    t.op("dragstart", &SwipeDetector::dragstart).op("dragmove", &SwipeDetector::dragmove).op("Drageend", &SwipeDetector::Drageend);
+    t.field(ENGINE_MEMBER(fingerDownPosition))
+        .field(ENGINE_MEMBER(fingerUpPosition))
+        .field(ENGINE_MEMBER(detectSwipeOnlyAfterRelease))
+        .field(ENGINE_MEMBER(minDistanceForSwipe));
+    t.op(ENGINE_MEMBER(dragstart)).op(ENGINE_MEMBER(dragmove)).op(ENGINE_MEMBER(Drageend));
 }
 
 const char* directionName(SwipeDirection d) {

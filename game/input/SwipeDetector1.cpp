@@ -11,11 +11,11 @@ namespace game {
 engine::WeakEvent<secondSwipeData> SwipeDetector1::OnSwipe;
 
 ENGINE_REGISTER(SwipeDetector1, "SwipeDetector1") {
-    t.field("secondfingerDownPosition", &SwipeDetector1::secondfingerDownPosition)
-        .field("secondfingerUpPosition", &SwipeDetector1::secondfingerUpPosition)
-        .field("detectSwipeOnlyAfterRelease", &SwipeDetector1::detectSwipeOnlyAfterRelease)
-        .field("minDistanceForSwipe", &SwipeDetector1::minDistanceForSwipe);
-    t.op("dragstart", &SwipeDetector1::dragstart).op("dragmove", &SwipeDetector1::dragmove).op("Drageend", &SwipeDetector1::Drageend);
+    t.field(ENGINE_MEMBER(secondfingerDownPosition))
+        .field(ENGINE_MEMBER(secondfingerUpPosition))
+        .field(ENGINE_MEMBER(detectSwipeOnlyAfterRelease))
+        .field(ENGINE_MEMBER(minDistanceForSwipe));
+    t.op(ENGINE_MEMBER(dragstart)).op(ENGINE_MEMBER(dragmove)).op(ENGINE_MEMBER(Drageend));
 }
 
 void SwipeDetector1::dragstart() {

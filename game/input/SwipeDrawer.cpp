@@ -10,8 +10,8 @@
 namespace game {
 
 ENGINE_REGISTER(SwipeDrawer, "SwipeDrawer") {
-    t.field("zOffset", &SwipeDrawer::zOffset);
-    t.op("remove", &SwipeDrawer::remove);
+    t.field(ENGINE_MEMBER(zOffset));
+    t.op(ENGINE_MEMBER(remove));
 }
 
 void SwipeDrawer::awake() {

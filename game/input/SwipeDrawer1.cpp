@@ -9,7 +9,7 @@
 
 namespace game {
 
-ENGINE_REGISTER(SwipeDrawer1, "SwipeDrawer1") { t.field("zOffset", &SwipeDrawer1::zOffset); }
+ENGINE_REGISTER(SwipeDrawer1, "SwipeDrawer1") { t.field(ENGINE_MEMBER(zOffset)); }
 
 void SwipeDrawer1::awake() {
     lineRenderer = object().getComponent<engine::LineRenderer>();

@@ -27,11 +27,11 @@ namespace game {
 });
 
 ENGINE_REGISTER(TouchButtons, "TouchButtons") {
-    t.field("fadeSeconds", &TouchButtons::fadeSeconds)
-        .field("outlineColor", &TouchButtons::outlineColor)
-        .field("outlineWidth", &TouchButtons::outlineWidth)
-        .field("fadedLabelAlpha", &TouchButtons::fadedLabelAlpha)
-        .field("litWhiteness", &TouchButtons::litWhiteness);
+    t.field(ENGINE_MEMBER(fadeSeconds))
+        .field(ENGINE_MEMBER(outlineColor))
+        .field(ENGINE_MEMBER(outlineWidth))
+        .field(ENGINE_MEMBER(fadedLabelAlpha))
+        .field(ENGINE_MEMBER(litWhiteness));
 }
 
 bool* TouchButtons::flagPressedBy(std::string_view op) {

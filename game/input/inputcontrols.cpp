@@ -11,21 +11,21 @@
 namespace game {
 
 ENGINE_REGISTER(inputcontrols, "inputcontrols") {
-    t.field("speed", &inputcontrols::speed);
-    t.op("Acceldown", &inputcontrols::Acceldown)
-        .op("Accelip", &inputcontrols::Accelip)
-        .op("Brakedown", &inputcontrols::Brakedown)
-        .op("Brakeup", &inputcontrols::Brakeup)
-        .op("steerrightdown", &inputcontrols::steerrightdown)
-        .op("steerrightup", &inputcontrols::steerrightup)
-        .op("steerleftdown", &inputcontrols::steerleftdown)
-        .op("steerleftup", &inputcontrols::steerleftup)
-        .op("swipeleftdown", &inputcontrols::swipeleftdown)
-        .op("swipeleftdrag", &inputcontrols::swipeleftdrag)
-        .op("swipeup", &inputcontrols::swipeup)
-        .op("wheelingdown", &inputcontrols::wheelingdown)
-        .op("wheelingup", &inputcontrols::wheelingup)
-        .op("Pause", &inputcontrols::Pause);
+    t.field(ENGINE_MEMBER(speed));
+    t.op(ENGINE_MEMBER(Acceldown))
+        .op(ENGINE_MEMBER(Accelip))
+        .op(ENGINE_MEMBER(Brakedown))
+        .op(ENGINE_MEMBER(Brakeup))
+        .op(ENGINE_MEMBER(steerrightdown))
+        .op(ENGINE_MEMBER(steerrightup))
+        .op(ENGINE_MEMBER(steerleftdown))
+        .op(ENGINE_MEMBER(steerleftup))
+        .op(ENGINE_MEMBER(swipeleftdown))
+        .op(ENGINE_MEMBER(swipeleftdrag))
+        .op(ENGINE_MEMBER(swipeup))
+        .op(ENGINE_MEMBER(wheelingdown))
+        .op(ENGINE_MEMBER(wheelingup))
+        .op(ENGINE_MEMBER(Pause));
 }
 
 engine::Vec2 inputcontrols::pointerPosition() {

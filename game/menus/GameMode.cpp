@@ -9,7 +9,7 @@
 namespace game {
 
 ENGINE_REGISTER(GameMode, "GameMode") {
-    t.op("Mode1", &GameMode::Mode1).op("Mode2", &GameMode::Mode2).op("Back", &GameMode::Back);
+    t.op(ENGINE_MEMBER(Mode1)).op(ENGINE_MEMBER(Mode2)).op(ENGINE_MEMBER(Back));
 }
 
 void GameMode::Mode1() { choose(1, "LevelSelection"); }

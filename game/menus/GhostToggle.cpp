@@ -9,8 +9,8 @@
 namespace game {
 
 ENGINE_REGISTER(GhostToggle, "GhostToggle") {
-    t.field("label", &GhostToggle::label);
-    t.op("Toggle", &GhostToggle::Toggle);
+    t.field(ENGINE_MEMBER(label));
+    t.op(ENGINE_MEMBER(Toggle));
 }
 
 void GhostToggle::start() { show(ghostEnabled(engine())); }

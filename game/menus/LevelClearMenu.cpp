@@ -30,12 +30,12 @@ namespace game {
 });
 
 ENGINE_REGISTER(LevelClearMenu, "LevelClearMenu") {
-    t.field("score", &LevelClearMenu::score)
-        .field("add", &LevelClearMenu::add)
-        .field("rideTime", &LevelClearMenu::rideTime)
-        .field("bestTime", &LevelClearMenu::bestTime)
-        .field("newBest", &LevelClearMenu::newBest);
-    t.op("Next", &LevelClearMenu::Next).op("Restart", &LevelClearMenu::Restart).op("MainMenu", &LevelClearMenu::MainMenu);
+    t.field(ENGINE_MEMBER(score))
+        .field(ENGINE_MEMBER(add))
+        .field(ENGINE_MEMBER(rideTime))
+        .field(ENGINE_MEMBER(bestTime))
+        .field(ENGINE_MEMBER(newBest));
+    t.op(ENGINE_MEMBER(Next)).op(ENGINE_MEMBER(Restart)).op(ENGINE_MEMBER(MainMenu));
 }
 
 const char* LevelClearMenu::unlockKey(int mode) { return mode == 1 ? keys::unlocklevels : keys::unlocklevels1; }

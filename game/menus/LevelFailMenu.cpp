@@ -27,8 +27,8 @@ namespace game {
 });
 
 ENGINE_REGISTER(LevelFailMenu, "LevelFailMenu") {
-    t.field("respawnbutton", &LevelFailMenu::respawnbutton).field("reason", &LevelFailMenu::reason);
-    t.op("Restart", &LevelFailMenu::Restart).op("MainMenu", &LevelFailMenu::MainMenu).op("Respawn", &LevelFailMenu::Respawn);
+    t.field(ENGINE_MEMBER(respawnbutton)).field(ENGINE_MEMBER(reason));
+    t.op(ENGINE_MEMBER(Restart)).op(ENGINE_MEMBER(MainMenu)).op(ENGINE_MEMBER(Respawn));
 }
 
 namespace {

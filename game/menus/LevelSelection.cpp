@@ -12,10 +12,10 @@
 namespace game {
 
 ENGINE_REGISTER(LevelSelection, "LevelSelection") {
-    t.field("backBtnInstantiate", &LevelSelection::backBtnInstantiate)
-        .field("nextBtnInstantiate", &LevelSelection::nextBtnInstantiate)
-        .field("buttons", &LevelSelection::buttons);
-    t.op("SelectLevel", &LevelSelection::SelectLevel).op("Back", &LevelSelection::Back).op("Next", &LevelSelection::Next);
+    t.field(ENGINE_MEMBER(backBtnInstantiate))
+        .field(ENGINE_MEMBER(nextBtnInstantiate))
+        .field(ENGINE_MEMBER(buttons));
+    t.op(ENGINE_MEMBER(SelectLevel)).op(ENGINE_MEMBER(Back)).op(ENGINE_MEMBER(Next));
 }
 
 namespace {

@@ -14,31 +14,31 @@
 namespace game {
 
 ENGINE_REGISTER(MainMenu, "MainMenu") {
-    t.field("bgmusic", &MainMenu::bgmusic)
-        .field("musicbtn", &MainMenu::musicbtn)
-        .field("soundbtn", &MainMenu::soundbtn)
-        .field("musicon", &MainMenu::musicon)
-        .field("musicoff", &MainMenu::musicoff)
-        .field("soundon", &MainMenu::soundon)
-        .field("soundoff", &MainMenu::soundoff)
-        .field("bikeselection", &MainMenu::bikeselection)
-        .field("mainmenu", &MainMenu::mainmenu)
-        .field("mainmenutitle", &MainMenu::mainmenutitle)
-        .field("bikeselectiontitle", &MainMenu::bikeselectiontitle)
-        .field("mainmenupanel", &MainMenu::mainmenupanel)
-        .field("privacypanel", &MainMenu::privacypanel);
-    t.op("Play", &MainMenu::Play)
-        .op("Quit", &MainMenu::Quit)
-        .op("quit", &MainMenu::quit)
-        .op("settings", &MainMenu::settings)
-        .op("Music", &MainMenu::Music)
-        .op("Sound", &MainMenu::Sound)
-        .op("HighQuality", &MainMenu::HighQuality)
-        .op("MediumQualoity", &MainMenu::MediumQualoity)
-        .op("LowQualoity", &MainMenu::LowQualoity)
-        .op("RateUS", &MainMenu::RateUS)
-        .op("MoreGAmes", &MainMenu::MoreGAmes)
-        .op("Accept", &MainMenu::Accept);
+    t.field(ENGINE_MEMBER(bgmusic))
+        .field(ENGINE_MEMBER(musicbtn))
+        .field(ENGINE_MEMBER(soundbtn))
+        .field(ENGINE_MEMBER(musicon))
+        .field(ENGINE_MEMBER(musicoff))
+        .field(ENGINE_MEMBER(soundon))
+        .field(ENGINE_MEMBER(soundoff))
+        .field(ENGINE_MEMBER(bikeselection))
+        .field(ENGINE_MEMBER(mainmenu))
+        .field(ENGINE_MEMBER(mainmenutitle))
+        .field(ENGINE_MEMBER(bikeselectiontitle))
+        .field(ENGINE_MEMBER(mainmenupanel))
+        .field(ENGINE_MEMBER(privacypanel));
+    t.op(ENGINE_MEMBER(Play))
+        .op(ENGINE_MEMBER(Quit))
+        .op(ENGINE_MEMBER(quit))
+        .op(ENGINE_MEMBER(settings))
+        .op(ENGINE_MEMBER(Music))
+        .op(ENGINE_MEMBER(Sound))
+        .op(ENGINE_MEMBER(HighQuality))
+        .op(ENGINE_MEMBER(MediumQualoity))
+        .op(ENGINE_MEMBER(LowQualoity))
+        .op(ENGINE_MEMBER(RateUS))
+        .op(ENGINE_MEMBER(MoreGAmes))
+        .op(ENGINE_MEMBER(Accept));
 }
 
 namespace {

@@ -5,7 +5,7 @@
 
 namespace game {
 
-ENGINE_REGISTER(OpenMenu, "OpenMenu") { t.op("Open", &OpenMenu::Open); }
+ENGINE_REGISTER(OpenMenu, "OpenMenu") { t.op(ENGINE_MEMBER(Open)); }
 
 void OpenMenu::Open(const std::string& name) { UIManager::InstantitatePrefab(name); }
 

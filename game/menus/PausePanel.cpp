@@ -10,8 +10,8 @@
 namespace game {
 
 ENGINE_REGISTER(PausePanel, "PausePanel") {
-    t.field("bgmusic", &PausePanel::bgmusic);
-    t.op("Resume", &PausePanel::Resume).op("Restart", &PausePanel::Restart).op("MainhMenu", &PausePanel::MainhMenu);
+    t.field(ENGINE_MEMBER(bgmusic));
+    t.op(ENGINE_MEMBER(Resume)).op(ENGINE_MEMBER(Restart)).op(ENGINE_MEMBER(MainhMenu));
 }
 
 void PausePanel::start() {

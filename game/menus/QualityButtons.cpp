@@ -11,10 +11,10 @@
 namespace game {
 
 ENGINE_REGISTER(QualityButtons, "QualityButtons") {
-    t.field("low", &QualityButtons::low)
-        .field("medium", &QualityButtons::medium)
-        .field("high", &QualityButtons::high)
-        .field("onColor", &QualityButtons::onColor);
+    t.field(ENGINE_MEMBER(low))
+        .field(ENGINE_MEMBER(medium))
+        .field(ENGINE_MEMBER(high))
+        .field(ENGINE_MEMBER(onColor));
 }
 
 namespace {

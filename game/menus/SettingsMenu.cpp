@@ -25,16 +25,16 @@
 namespace game {
 
 ENGINE_REGISTER(SettingsMenu, "SettingsMenu") {
-    t.field("onColor", &SettingsMenu::onColor).field("offColor", &SettingsMenu::offColor).field("waitingColor", &SettingsMenu::waitingColor);
-    t.op("ToggleFullscreen", &SettingsMenu::ToggleFullscreen)
-        .op("NextSize", &SettingsMenu::NextSize)
-        .op("Quality", &SettingsMenu::Quality)
-        .op("ToggleTouchButtons", &SettingsMenu::ToggleTouchButtons)
-        .op("CaptureKey", &SettingsMenu::CaptureKey)
-        .op("CapturePad", &SettingsMenu::CapturePad)
-        .op("ResetControls", &SettingsMenu::ResetControls)
-        .op("NextLanguage", &SettingsMenu::NextLanguage)
-        .op("Back", &SettingsMenu::Back);
+    t.field(ENGINE_MEMBER(onColor)).field(ENGINE_MEMBER(offColor)).field(ENGINE_MEMBER(waitingColor));
+    t.op(ENGINE_MEMBER(ToggleFullscreen))
+        .op(ENGINE_MEMBER(NextSize))
+        .op(ENGINE_MEMBER(Quality))
+        .op(ENGINE_MEMBER(ToggleTouchButtons))
+        .op(ENGINE_MEMBER(CaptureKey))
+        .op(ENGINE_MEMBER(CapturePad))
+        .op(ENGINE_MEMBER(ResetControls))
+        .op(ENGINE_MEMBER(NextLanguage))
+        .op(ENGINE_MEMBER(Back));
 }
 
 namespace {

@@ -19,10 +19,10 @@ engine::Scene* runningScene() {
 } // namespace
 
 ENGINE_REGISTER(UIManager, "UIManager") {
-    t.field("hudmenu", &UIManager::hudmenu).field("buttonsound", &UIManager::buttonsound);
-    t.op("Enablehudmenu", &UIManager::Enablehudmenu)
-        .op("DisableHudmenu", &UIManager::DisableHudmenu)
-        .op("btnsound", &UIManager::btnsound);
+    t.field(ENGINE_MEMBER(hudmenu)).field(ENGINE_MEMBER(buttonsound));
+    t.op(ENGINE_MEMBER(Enablehudmenu))
+        .op(ENGINE_MEMBER(DisableHudmenu))
+        .op(ENGINE_MEMBER(btnsound));
 }
 
 void UIManager::awake() { Instance = this; }

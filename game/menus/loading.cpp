@@ -6,7 +6,7 @@
 namespace game {
 
 ENGINE_REGISTER(loading, "loading") {
-    t.field("loadingslider", &loading::loadingslider).field("loadingtext", &loading::loadingtext);
+    t.field(ENGINE_MEMBER(loadingslider)).field(ENGINE_MEMBER(loadingtext));
 }
 
 void loading::start() { engine().scheduler().start(*this, loadsceneasync()); }

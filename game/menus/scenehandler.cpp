@@ -10,21 +10,21 @@
 namespace game {
 
 ENGINE_REGISTER(scenehandler, "scenehandler") {
-    t.field("menuscene", &scenehandler::menuscene)
-        .field("mainmenu", &scenehandler::mainmenu)
-        .field("privacypolicy", &scenehandler::privacypolicy)
-        .field("garage", &scenehandler::garage)
-        .field("menurotatepoint", &scenehandler::menurotatepoint)
-        .field("menurotstartpoint", &scenehandler::menurotstartpoint)
-        .field("cam", &scenehandler::cam)
-        .field("points", &scenehandler::points)
-        .field("lookatpoints", &scenehandler::lookatpoints);
-    t.op("setcampos", &scenehandler::setcampos)
-        .op("enablemenuscene", &scenehandler::enablemenuscene)
-        .op("disablemenuscene", &scenehandler::disablemenuscene)
-        .op("enablegarage", &scenehandler::enablegarage)
-        .op("disablegarage", &scenehandler::disablegarage)
-        .op("Aceept", &scenehandler::Aceept);
+    t.field(ENGINE_MEMBER(menuscene))
+        .field(ENGINE_MEMBER(mainmenu))
+        .field(ENGINE_MEMBER(privacypolicy))
+        .field(ENGINE_MEMBER(garage))
+        .field(ENGINE_MEMBER(menurotatepoint))
+        .field(ENGINE_MEMBER(menurotstartpoint))
+        .field(ENGINE_MEMBER(cam))
+        .field(ENGINE_MEMBER(points))
+        .field(ENGINE_MEMBER(lookatpoints));
+    t.op(ENGINE_MEMBER(setcampos))
+        .op(ENGINE_MEMBER(enablemenuscene))
+        .op(ENGINE_MEMBER(disablemenuscene))
+        .op(ENGINE_MEMBER(enablegarage))
+        .op(ENGINE_MEMBER(disablegarage))
+        .op(ENGINE_MEMBER(Aceept));
 }
 
 namespace {

@@ -20,12 +20,12 @@ namespace game {
 using engine::Vec3;
 
 ENGINE_REGISTER(BikeRecovery, "BikeRecovery") {
-    t.field("tiltLimit", &BikeRecovery::tiltLimit)
-        .field("strandedSeconds", &BikeRecovery::strandedSeconds)
-        .field("restSpeed", &BikeRecovery::restSpeed)
-        .field("fallDepth", &BikeRecovery::fallDepth)
-        .field("messageSeconds", &BikeRecovery::messageSeconds);
-    t.op("recover", &BikeRecovery::recover);
+    t.field(ENGINE_MEMBER(tiltLimit))
+        .field(ENGINE_MEMBER(strandedSeconds))
+        .field(ENGINE_MEMBER(restSpeed))
+        .field(ENGINE_MEMBER(fallDepth))
+        .field(ENGINE_MEMBER(messageSeconds));
+    t.op(ENGINE_MEMBER(recover));
 }
 
 namespace {

@@ -24,13 +24,13 @@ GameManager* GameManager::instance = nullptr;
 });
 
 ENGINE_REGISTER(GameManager, "GameManager") {
-    t.field("bgmusic", &GameManager::bgmusic)
-        .field("timer", &GameManager::timer)
-        .field("scene1", &GameManager::scene1)
-        .field("scene2", &GameManager::scene2)
-        .field("cars", &GameManager::cars)
-        .field("levelpos", &GameManager::levelpos)
-        .field("levelgroundpos", &GameManager::levelgroundpos);
+    t.field(ENGINE_MEMBER(bgmusic))
+        .field(ENGINE_MEMBER(timer))
+        .field(ENGINE_MEMBER(scene1))
+        .field(ENGINE_MEMBER(scene2))
+        .field(ENGINE_MEMBER(cars))
+        .field(ENGINE_MEMBER(levelpos))
+        .field(ENGINE_MEMBER(levelgroundpos));
 }
 
 void GameManager::awake() {

@@ -16,7 +16,7 @@
 namespace game {
 
 ENGINE_REGISTER(GhostRider, "GhostRider") {
-    t.field("opacity", &GhostRider::opacity).field("tint", &GhostRider::tint).field("paleness", &GhostRider::paleness);
+    t.field(ENGINE_MEMBER(opacity)).field(ENGINE_MEMBER(tint)).field(ENGINE_MEMBER(paleness));
 }
 
 [[maybe_unused]] static const bool ghostReadout = addReadout("ghost", [](engine::Engine& e) -> nlohmann::json {

@@ -6,7 +6,7 @@
 namespace game {
 
 ENGINE_REGISTER(KunaiRotation, "KunaiRotation") {
-    t.field("xSpeed", &KunaiRotation::xSpeed).field("ySpeed", &KunaiRotation::ySpeed).field("zSpeed", &KunaiRotation::zSpeed);
+    t.field(ENGINE_MEMBER(xSpeed)).field(ENGINE_MEMBER(ySpeed)).field(ENGINE_MEMBER(zSpeed));
 }
 
 void KunaiRotation::update() {

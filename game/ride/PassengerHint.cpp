@@ -10,11 +10,11 @@
 namespace game {
 
 ENGINE_REGISTER(PassengerHint, "PassengerHint") {
-    t.field("circle", &PassengerHint::circle)
-        .field("hint", &PassengerHint::hint)
-        .field("ring", &PassengerHint::ring)
-        .field("overlayText", &PassengerHint::overlayText)
-        .field("introSeconds", &PassengerHint::introSeconds);
+    t.field(ENGINE_MEMBER(circle))
+        .field(ENGINE_MEMBER(hint))
+        .field(ENGINE_MEMBER(ring))
+        .field(ENGINE_MEMBER(overlayText))
+        .field(ENGINE_MEMBER(introSeconds));
 }
 
 int PassengerHint::secondsLeft(float fill) {

@@ -29,18 +29,18 @@ namespace game {
 });
 
 ENGINE_REGISTER(RideHud, "RideHud") {
-    t.field("speed", &RideHud::speed)
-        .field("reverseMark", &RideHud::reverseMark)
-        .field("checkpoints", &RideHud::checkpoints)
-        .field("pointer", &RideHud::pointer)
-        .field("distance", &RideHud::distance)
-        .field("split", &RideHud::split)
-        .field("timer", &RideHud::timer)
-        .field("splitSeconds", &RideHud::splitSeconds)
-        .field("aheadColor", &RideHud::aheadColor)
-        .field("behindColor", &RideHud::behindColor)
-        .field("warningColor", &RideHud::warningColor)
-        .field("reverseColor", &RideHud::reverseColor);
+    t.field(ENGINE_MEMBER(speed))
+        .field(ENGINE_MEMBER(reverseMark))
+        .field(ENGINE_MEMBER(checkpoints))
+        .field(ENGINE_MEMBER(pointer))
+        .field(ENGINE_MEMBER(distance))
+        .field(ENGINE_MEMBER(split))
+        .field(ENGINE_MEMBER(timer))
+        .field(ENGINE_MEMBER(splitSeconds))
+        .field(ENGINE_MEMBER(aheadColor))
+        .field(ENGINE_MEMBER(behindColor))
+        .field(ENGINE_MEMBER(warningColor))
+        .field(ENGINE_MEMBER(reverseColor));
 }
 
 float RideHud::pointerRotation(const engine::Vec3& from, const engine::Vec3& forward, const engine::Vec3& to) {

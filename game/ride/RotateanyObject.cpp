@@ -6,7 +6,7 @@
 namespace game {
 
 ENGINE_REGISTER(RotateanyObject, "RotateanyObject") {
-    t.field("speed", &RotateanyObject::speed).field("rotationaxis", &RotateanyObject::rotationaxis);
+    t.field(ENGINE_MEMBER(speed)).field(ENGINE_MEMBER(rotationaxis));
 }
 
 void RotateanyObject::update() { transform().rotate(engine::Vec3(speed * engine().time().deltaTime, 0.0f, 0.0f)); }

@@ -9,11 +9,11 @@
 namespace game {
 
 ENGINE_REGISTER(SmoothFollow, "SmoothFollow") {
-    t.field("target", &SmoothFollow::target)
-        .field("distance", &SmoothFollow::distance)
-        .field("height", &SmoothFollow::height)
-        .field("heightDamping", &SmoothFollow::heightDamping)
-        .field("rotationDamping", &SmoothFollow::rotationDamping);
+    t.field(ENGINE_MEMBER(target))
+        .field(ENGINE_MEMBER(distance))
+        .field(ENGINE_MEMBER(height))
+        .field(ENGINE_MEMBER(heightDamping))
+        .field(ENGINE_MEMBER(rotationDamping));
 }
 
 void SmoothFollow::start() { biker = engine::Handle<engine::Object>(scene().findWithTag("biker")); }

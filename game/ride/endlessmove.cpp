@@ -7,7 +7,7 @@
 namespace game {
 
 ENGINE_REGISTER(endlessmove, "endlessmove") {
-    t.field("speed", &endlessmove::speed).field("patch1", &endlessmove::patch1).field("patch2", &endlessmove::patch2);
+    t.field(ENGINE_MEMBER(speed)).field(ENGINE_MEMBER(patch1)).field(ENGINE_MEMBER(patch2));
 }
 
 void endlessmove::update() {

@@ -8,7 +8,7 @@
 namespace game {
 
 ENGINE_REGISTER(linetrail, "linetrail") {
-    t.field("camera", &linetrail::camera);
+    t.field(ENGINE_MEMBER(camera));
 }
 
 void linetrail::start() {

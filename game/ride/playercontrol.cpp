@@ -44,22 +44,22 @@ using engine::Object;
 });
 
 ENGINE_REGISTER(playercontrol, "playercontrol") {
-    t.field("totalcheckpoint", &playercontrol::totalcheckpoint)
-        .field("fl", &playercontrol::fl)
-        .field("once", &playercontrol::once)
-        .field("audio", &playercontrol::audio)
-        .field("birdssounds", &playercontrol::birdssounds)
-        .field("something", &playercontrol::something)
-        .field("circle", &playercontrol::circle)
-        .field("image", &playercontrol::image)
-        .field("droppoint", &playercontrol::droppoint)
-        .field("person1", &playercontrol::person1)
-        .field("person2", &playercontrol::person2);
-    t.op("inst", &playercontrol::inst)
-        .op("OnceTrue", &playercontrol::OnceTrue)
-        .op("LevelClearMenu", &playercontrol::LevelClearMenu)
-        .op("LevelFailMenu", &playercontrol::LevelFailMenu)
-        .op("flipover", &playercontrol::flipover);
+    t.field(ENGINE_MEMBER(totalcheckpoint))
+        .field(ENGINE_MEMBER(fl))
+        .field(ENGINE_MEMBER(once))
+        .field(ENGINE_MEMBER(audio))
+        .field(ENGINE_MEMBER(birdssounds))
+        .field(ENGINE_MEMBER(something))
+        .field(ENGINE_MEMBER(circle))
+        .field(ENGINE_MEMBER(image))
+        .field(ENGINE_MEMBER(droppoint))
+        .field(ENGINE_MEMBER(person1))
+        .field(ENGINE_MEMBER(person2));
+    t.op(ENGINE_MEMBER(inst))
+        .op(ENGINE_MEMBER(OnceTrue))
+        .op(ENGINE_MEMBER(LevelClearMenu))
+        .op(ENGINE_MEMBER(LevelFailMenu))
+        .op(ENGINE_MEMBER(flipover));
 }
 
 namespace {

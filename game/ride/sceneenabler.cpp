@@ -5,7 +5,7 @@
 namespace game {
 
 ENGINE_REGISTER(sceneenabler, "sceneenabler") {
-    t.field("scene", &sceneenabler::scene).field("scene1", &sceneenabler::scene1);
+    t.field(ENGINE_MEMBER(scene)).field(ENGINE_MEMBER(scene1));
 }
 
 void sceneenabler::start() {

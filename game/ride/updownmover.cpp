@@ -5,6 +5,6 @@
 namespace game {
 
 ENGINE_REGISTER(updownmover, "updownmover") {
-    t.field("points", &updownmover::points).field("delayspeed", &updownmover::delayspeed).field("axis", &updownmover::axis);
+    t.field(ENGINE_MEMBER(points)).field(ENGINE_MEMBER(delayspeed)).field(ENGINE_MEMBER(axis));
 }
 } // namespace game

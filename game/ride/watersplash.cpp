@@ -9,7 +9,7 @@
 namespace game {
 
 ENGINE_REGISTER(watersplash, "watersplash") {
-    t.op("Destroywater", &watersplash::Destroywater);
+    t.op(ENGINE_MEMBER(Destroywater));
 }
 
 // Splashes overlap for half a second each: a few are made ahead, more only if a ride's
