@@ -74,11 +74,25 @@ public:
     float speedFactor() const { return speedFactor_; }
 
 private:
+    // The physics step's parts, in the order it runs them.
+    void takeControls(const controlHub& hub);
+    void followSuspension();
+    void updateDragAndSpeed(engine::Rigidbody& rb, engine::WheelCollider& front);
+    void drive(const controlHub& hub, engine::Rigidbody& rb, engine::WheelCollider& front, engine::WheelCollider& rear);
+    void wheelie(engine::Rigidbody& rb, engine::WheelCollider& rear);
+    void rearBrake(const controlHub& hub, engine::WheelCollider& front, engine::WheelCollider& rear);
+    void steer(const controlHub& hub, engine::WheelCollider& front);
+    void shiftWeight(const controlHub& hub);
+    void settleWhenIdle(const controlHub& hub, engine::WheelCollider& front, engine::WheelCollider& rear);
+    void restart(const controlHub& hub, engine::Rigidbody& rb, engine::WheelCollider& front, engine::WheelCollider& rear);
+
+    // Changes the centre-of-mass marker's local position (not applied to the body).
+    template <class Change>
+    void moveMarker(Change&& change);
     void applyMarker();
     void placeHandlebar();
     void paintWheel(engine::Object* mesh, const engine::Vec4& colour);
     bool stuntIsOn() const;
-    void wheelie(engine::Rigidbody& rb, engine::WheelCollider& rear);
 
     engine::Handle<engine::Rigidbody> body_;
     float speedFactor_ = 1.0f;
