@@ -8,11 +8,6 @@ AnimationCurve::AnimationCurve(std::vector<CurveKey> keys) : keys_(std::move(key
     std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
-void AnimationCurve::addKey(const CurveKey& key) {
-    auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time, [](float t, const CurveKey& k) { return t < k.time; });
-    keys_.insert(at, key);
-}
-
 float AnimationCurve::evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
     if (time <= keys_.front().time) return keys_.front().value;

@@ -23,7 +23,6 @@ public:
 
     float evaluate(float time) const;
     const std::vector<CurveKey>& keys() const { return keys_; }
-    void addKey(const CurveKey& key);
 
 private:
     std::vector<CurveKey> keys_;

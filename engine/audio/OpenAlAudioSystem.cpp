@@ -255,13 +255,6 @@ void OpenAlAudioSystem::render(float* out, int frames) {
     al_->renderSamples(al_->device, out, frames);
 }
 
-bool OpenAlAudioSystem::isLoopback() const { return al_->renderSamples != nullptr; }
-
-std::string OpenAlAudioSystem::deviceName() const {
-    const ALCchar* name = alcGetString(al_->device, ALC_DEVICE_SPECIFIER);
-    return name ? name : "";
-}
-
 int OpenAlAudioSystem::buffersHeld() const { return static_cast<int>(al_->buffers.size()); }
 void OpenAlAudioSystem::setReleaseDecoded(bool on) { al_->releaseDecoded = on; }
 

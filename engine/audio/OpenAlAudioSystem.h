@@ -24,8 +24,6 @@ public:
 
     // Loopback only: mixes the next `frames` stereo frames into `out` (2 × frames samples).
     void render(float* out, int frames);
-    bool isLoopback() const;
-    std::string deviceName() const;
     int buffersHeld() const; // one per clip heard, released once the clip is gone
     int sourcesMade() const;
     int streamsPlaying() const; // voices of streamed clips (the music) with a source

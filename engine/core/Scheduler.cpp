@@ -60,13 +60,6 @@ void Scheduler::start(Component& owner, Routine routine) {
     list.push_back({Handle<Component>(&owner), std::move(routine)});
 }
 
-void Scheduler::stopRoutines(const Component& owner) {
-    for (auto& r : routines_)
-        if (r.owner.get() == &owner) r.owner.reset();
-    for (auto& r : startedDuringService_)
-        if (r.owner.get() == &owner) r.owner.reset();
-}
-
 bool Scheduler::isDue(Routine::promise_type& p) const {
     switch (p.kind) {
     case Routine::WaitKind::Game: return time_.time + kDueSlack >= p.due;

@@ -25,7 +25,6 @@ public:
     void cancelInvoke(const Component& owner, std::string_view op = {});
 
     void start(Component& owner, Routine routine);
-    void stopRoutines(const Component& owner);
     size_t routineCount() const { return routines_.size(); }
 
     // Runs what is due; called once a frame.

@@ -138,12 +138,6 @@ Transform* Transform::root() {
     return t;
 }
 
-int Transform::siblingIndex() const {
-    if (!parent_) return 0;
-    const auto& sib = parent_->children_;
-    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
-}
-
 bool Transform::isChildOf(const Transform& other) const {
     for (const Transform* t = parent_; t; t = t->parent_)
         if (t == &other) return true;

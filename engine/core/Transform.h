@@ -69,7 +69,6 @@ public:
     // "a/b/c": a path of child names below this transform.
     Transform* find(std::string_view path) const;
     Transform* root();
-    int siblingIndex() const;
     bool isChildOf(const Transform& other) const;
 
     // Bumped by every write; physics uses it to notice placements set from code.

@@ -25,12 +25,6 @@ const TypeInfo* TypeInfo::base() const {
     return baseType ? TypeRegistry::instance().find(*baseType) : nullptr;
 }
 
-bool TypeInfo::isA(const TypeInfo& other) const {
-    for (const TypeInfo* t = this; t; t = t->base())
-        if (t == &other) return true;
-    return false;
-}
-
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry registry;
     return registry;
@@ -54,12 +48,6 @@ TypeInfo& TypeRegistry::add(std::string name, const std::type_info& ti) {
     info->cppType = &ti;
     types_.push_back(std::move(info));
     return *types_.back();
-}
-
-std::vector<const TypeInfo*> TypeRegistry::all() const {
-    std::vector<const TypeInfo*> out;
-    for (const auto& t : types_) out.push_back(t.get());
-    return out;
 }
 
 OpArg convertArg(const OpArg& in, ArgKind to) {

@@ -53,7 +53,6 @@ struct TypeInfo {
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
     const TypeInfo* base() const;
-    bool isA(const TypeInfo& other) const;
 };
 
 class TypeRegistry {
@@ -62,7 +61,6 @@ public:
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(const std::type_info& t) const;
     TypeInfo& add(std::string name, const std::type_info& t);
-    std::vector<const TypeInfo*> all() const;
 
     template <class T, class Fn>
     static bool registerType(const char* name, Fn fn);

@@ -28,7 +28,6 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    Vec3 gravity() const;
     void setGravity(const Vec3& g);
 
     // The frame's fixed steps: bodies show their physics pose to the fixed updates, then the
@@ -52,8 +51,6 @@ public:
     void ignoreCollision(const Rigidbody& a, const Rigidbody& b, bool ignore = true);
 
     float subStepTime() const { return subStep_; }
-    int bodyCount() const;
-    int colliderCount() const;
 
 private:
     friend class Collider;

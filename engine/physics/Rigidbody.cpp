@@ -124,17 +124,4 @@ void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
 
 void Rigidbody::addRelativeTorque(const Vec3& localTorque, ForceMode mode) { addTorque(rotation() * localTorque, mode); }
 
-void Rigidbody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
-    addForce(force, mode);
-    const Vec3 arm = worldPoint - worldCenterOfMass();
-    const Vec3 torque = glm::cross(arm, force);
-    // The torque part in the same mode: as a force over the step, or an impulse now.
-    switch (mode) {
-    case ForceMode::Force: addTorque(torque, ForceMode::Force); break;
-    case ForceMode::Acceleration: addTorque(torque * mass_, ForceMode::Force); break;
-    case ForceMode::Impulse: addTorque(torque, ForceMode::Impulse); break;
-    case ForceMode::VelocityChange: addTorque(torque * mass_, ForceMode::Impulse); break;
-    }
-}
-
 } // namespace engine

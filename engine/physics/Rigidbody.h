@@ -66,7 +66,6 @@ public:
     void addRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
     void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
     void addRelativeTorque(const Vec3& localTorque, ForceMode mode = ForceMode::Force);
-    void addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
 
     // Bullet's body, for the engine's own physics parts (wheels); null while inactive.
     btRigidBody* bulletBody() const;

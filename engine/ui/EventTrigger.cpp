@@ -6,12 +6,6 @@ namespace engine {
 
 ENGINE_REGISTER(EventTrigger, "EventTrigger") { t.field(ENGINE_MEMBER(entries)); }
 
-bool EventTrigger::handles(PointerEventType e) const {
-    for (const UiBinding& b : entries)
-        if (b.event == e) return true;
-    return false;
-}
-
 void EventTrigger::fire(PointerEventType e) {
     // A call may destroy this element; the life token tells us to stop.
     const std::weak_ptr<int> alive = lifeToken();

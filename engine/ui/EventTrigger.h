@@ -13,7 +13,6 @@ class EventTrigger : public Component {
 public:
     std::vector<UiBinding> entries;
 
-    bool handles(PointerEventType e) const;
     // Calls every entry bound to the event, in their order.
     void fire(PointerEventType e);
 };

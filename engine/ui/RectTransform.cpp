@@ -27,8 +27,6 @@ UiRect RectTransform::placeIn(const UiRect& parent, float scale) const {
     return r;
 }
 
-UiRect RectTransform::screenRect() const { return screenRectOf(object()); }
-
 namespace {
 
 UiRect screenRectAt(const Object& o, float scale) {

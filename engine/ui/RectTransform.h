@@ -28,8 +28,6 @@ public:
 
     // The rectangle inside a parent rectangle, with canvas units `scale` pixels wide.
     UiRect placeIn(const UiRect& parent, float scale) const;
-    // Where this element lies on the screen now.
-    UiRect screenRect() const;
 };
 
 // The screen rectangle of any object of a canvas (its own RectTransform, or its parent's).

@@ -42,8 +42,6 @@ OpArg readArg(const Json& j, const OpInfo& op, BuildContext& ctx, const std::str
 
 } // namespace
 
-const char* pointerEventName(PointerEventType e) { return eventNames[static_cast<int>(e)]; }
-
 bool UiBinding::invoke(Object& self) const {
     Object* o = ownObject ? &self : !findName.empty() ? self.scene().find(findName) : target.get();
     if (!o) return false;

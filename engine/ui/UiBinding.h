@@ -17,7 +17,6 @@ namespace engine {
 class Object;
 
 enum class PointerEventType { Down, Up, Click, Drag, BeginDrag, EndDrag };
-const char* pointerEventName(PointerEventType e);
 
 struct UiBinding {
     PointerEventType event = PointerEventType::Click;

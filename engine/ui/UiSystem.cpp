@@ -84,12 +84,6 @@ PointerEventData& UiSystem::pointerFor(int id) {
     return pointers_.back();
 }
 
-const PointerEventData* UiSystem::pointer(int id) const {
-    for (const PointerEventData& p : pointers_)
-        if (p.pointerId == id) return &p;
-    return nullptr;
-}
-
 void UiSystem::processEvents(Scene& scene) {
     // By index and by value: a binding may feed the input while we read it.
     const std::vector<PointerInput>& events = engine_.input().pointerEvents();

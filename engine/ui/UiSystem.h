@@ -57,8 +57,6 @@ public:
     // next call.
     const std::vector<Graphic*>& drawOrder(Scene& scene);
 
-    // The pointer's state as the last events left it; nullptr for a pointer never seen.
-    const PointerEventData* pointer(int pointerId) const;
     // The pointer whose event is being sent right now, so that a binding reads the finger
     // that pressed it rather than the first one on the screen; nullptr outside a binding.
     const PointerEventData* currentPointer() const { return current_; }

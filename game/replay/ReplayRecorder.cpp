@@ -45,7 +45,6 @@ std::string joinFloats(const float* v, size_t n) {
 } // namespace
 
 const char* gamepadButtonName(engine::GamepadButton b) { return kButtonNames[int(b)]; }
-const char* gamepadAxisName(engine::GamepadAxis a) { return kAxisNames[int(a)]; }
 
 bool gamepadButtonFromName(const std::string& name, engine::GamepadButton& b) {
     for (int i = 0; i < int(engine::GamepadButton::Count); ++i)

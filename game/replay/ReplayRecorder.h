@@ -98,7 +98,6 @@ bool restoreRideStart(engine::Engine& engine, const Replay& replay, std::string&
 
 // The names the script's "pad" action uses for the controller's buttons and axes.
 const char* gamepadButtonName(engine::GamepadButton b);
-const char* gamepadAxisName(engine::GamepadAxis a);
 bool gamepadButtonFromName(const std::string& name, engine::GamepadButton& b);
 bool gamepadAxisFromName(const std::string& name, engine::GamepadAxis& a);
 
