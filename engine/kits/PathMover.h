@@ -35,8 +35,6 @@ public:
 
     bool isMoving() const { return moving_; }
     bool isPaused() const { return paused_; }
-    // The waypoint being walked to.
-    int targetIndex() const { return target_; }
 
     void start() override;
     void update() override;

@@ -34,8 +34,6 @@ public:
     void colliderLeaving(const Collider& c);
     void clear();
 
-    size_t activeCount() const { return active_.size(); }
-
 private:
     struct Pair {
         unsigned a = 0, b = 0; // serials, a < b

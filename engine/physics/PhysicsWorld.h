@@ -50,8 +50,6 @@ public:
     // Two bodies pass through each other (or meet again) for as long as both take part.
     void ignoreCollision(const Rigidbody& a, const Rigidbody& b, bool ignore = true);
 
-    float subStepTime() const { return subStep_; }
-
 private:
     friend class Collider;
     friend class Rigidbody;

@@ -55,7 +55,6 @@ public:
     unsigned version() const { return version_; }
     const Vec3& boundsMin() const { return boundsMin_; }
     const Vec3& boundsMax() const { return boundsMax_; }
-    int triangleCount() const { return static_cast<int>(indices.size() / 3); }
     bool skinned() const { return !skin.empty() && skin.size() == vertices.size(); }
     int submeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
     SubMesh submesh(int i) const {

@@ -70,9 +70,6 @@ public:
     void ApplyLocalPositionToVisuals(engine::WheelCollider& collider);
     void RearSuspensionRestoration();
 
-    // What the speed upgrade read by setspeed divides the air resistance by.
-    float speedFactor() const { return speedFactor_; }
-
 private:
     // The physics step's parts, in the order it runs them.
     void takeControls(const controlHub& hub);
@@ -95,6 +92,7 @@ private:
     bool stuntIsOn() const;
 
     engine::Handle<engine::Rigidbody> body_;
+    // What the speed upgrade read by setspeed divides the air resistance by.
     float speedFactor_ = 1.0f;
     float baseDriveDamping_ = -1.0f;
 };
