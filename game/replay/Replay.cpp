@@ -4,22 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "game/state/GameVersion.h"
 
 namespace game {
 
 namespace {
-
-class LineReader {
-public:
-    LineReader(const std::string& file, int line) : where_(file + ":" + std::to_string(line)) {}
-    [[noreturn]] void fail(const std::string& what) const { throw ReplayError(where_ + ": " + what); }
-    const std::string& where() const { return where_; }
-
-private:
-    std::string where_;
-};
 
 bool toDouble(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -33,6 +24,199 @@ bool toLong(const std::string& s, long& out) {
     char* end = nullptr;
     out = std::strtol(s.c_str(), &end, 10);
     return end == s.c_str() + s.size();
+}
+
+// One line of the header: its words, and what it wants of them, told with the file and line.
+class HeaderLine {
+public:
+    HeaderLine(const std::string& text, const std::string& file, int line)
+        : text_(text), where_(file + ":" + std::to_string(line)) {
+        std::istringstream words(text);
+        for (std::string x; words >> x;) w.push_back(x);
+    }
+
+    [[noreturn]] void fail(const std::string& what) const { throw ReplayError(where_ + ": " + what); }
+
+    double num(size_t i, const char* what) const {
+        double v = 0;
+        if (i >= w.size() || !toDouble(w[i], v)) fail(std::string("\"") + w[0] + "\" wants " + what);
+        return v;
+    }
+
+    long whole(size_t i, const char* what) const {
+        long v = 0;
+        if (i >= w.size() || !toLong(w[i], v)) fail(std::string("\"") + w[0] + "\" wants " + what);
+        return v;
+    }
+
+    // The line's text after its first `from` words, spaces inside kept.
+    std::string rest(size_t from) const {
+        size_t pos = 0;
+        for (size_t i = 0; i < from; ++i) {
+            pos = text_.find_first_not_of(" \t", pos);
+            pos = text_.find_first_of(" \t", pos);
+        }
+        pos = text_.find_first_not_of(" \t", pos == std::string::npos ? text_.size() : pos);
+        return pos == std::string::npos ? std::string() : text_.substr(pos);
+    }
+
+    std::vector<std::string> w;
+
+private:
+    const std::string& text_;
+    std::string where_;
+};
+
+// The header lines a replay cannot do without.
+struct HeaderSeen {
+    bool version = false, level = false, bike = false, frames = false, clock = false, time = false;
+};
+
+void readVersion(const HeaderLine& h, Replay& r, const std::string& file) {
+    if (h.w.size() != 2) h.fail("\"version\" wants the game's version");
+    r.version = h.w[1];
+    if (r.version != gameVersion)
+        throw ReplayVersionError(file + " was recorded by Pedal Rush " + r.version + "; this is " + gameVersion +
+                                 ", which would not ride it the same");
+}
+
+void readClock(const HeaderLine& h, Replay& r) {
+    const auto& w = h.w;
+    if (w.size() == 3 && w[1] == "fps") {
+        r.fps = h.num(2, "fps F or ticks T");
+        if (!(r.fps > 0 && r.fps <= 1000)) h.fail("\"clock fps\" wants frames per second between 0 and 1000");
+    } else if (w.size() == 3 && w[1] == "ticks") {
+        const long tps = h.whole(2, "fps F or ticks T");
+        if (tps < 1 || tps > 100000) h.fail("\"clock ticks\" wants ticks per second from 1 to 100000");
+        r.ticksPerSecond = static_cast<int>(tps);
+    } else {
+        h.fail("\"clock\" wants fps F or ticks T");
+    }
+}
+
+// Each frame's ticks; "4*300" is 300 frames of 4.
+void readTicks(const HeaderLine& h, Replay& r) {
+    for (size_t i = 1; i < h.w.size(); ++i) {
+        const std::string& item = h.w[i];
+        const size_t star = item.find('*');
+        long n = 0, times = 1;
+        if (!toLong(item.substr(0, star), n) || (star != std::string::npos && !toLong(item.substr(star + 1), times)) ||
+            n < 0 || n > 1000000 || times < 1 || times > 10000000)
+            h.fail("\"ticks\" wants each frame's ticks, N or N*FRAMES, not \"" + item + "\"");
+        r.frameTicks.insert(r.frameTicks.end(), static_cast<size_t>(times), static_cast<int>(n));
+    }
+}
+
+void readTime(const HeaderLine& h, Replay& r) {
+    const char* what = "GAME REAL FIXED FRAMES SCALE DELTA REALDELTA";
+    if (h.w.size() != 8) h.fail(std::string("\"time\" wants ") + what);
+    r.gameTime = h.num(1, what);
+    r.realTime = h.num(2, what);
+    r.fixedTime = h.num(3, what);
+    r.frameCount = h.whole(4, what);
+    r.timeScale = static_cast<float>(h.num(5, what));
+    r.deltaTime = static_cast<float>(h.num(6, what));
+    r.unscaledDeltaTime = static_cast<float>(h.num(7, what));
+}
+
+void readSetting(const HeaderLine& h, Replay& r) {
+    const auto& w = h.w;
+    if (w.size() != 4 || (w[2] != "int" && w[2] != "float")) h.fail("\"setting\" wants KEY int|float VALUE");
+    ReplaySetting s;
+    s.key = w[1];
+    s.isFloat = w[2] == "float";
+    if (s.isFloat)
+        s.f = static_cast<float>(h.num(3, "KEY int|float VALUE"));
+    else
+        s.i = static_cast<int>(h.whole(3, "KEY int|float VALUE"));
+    r.settings.push_back(s);
+}
+
+// "best MODE LEVEL SECONDS [SPLIT,SPLIT,...]"
+void readBest(const HeaderLine& h, Replay& r) {
+    const auto& w = h.w;
+    ReplayBestTime b;
+    b.mode = static_cast<int>(h.whole(1, "MODE LEVEL SECONDS [SPLITS]"));
+    b.level = static_cast<int>(h.whole(2, "MODE LEVEL SECONDS [SPLITS]"));
+    b.seconds = static_cast<float>(h.num(3, "MODE LEVEL SECONDS [SPLITS]"));
+    if (w.size() > 5) h.fail("\"best\" wants MODE LEVEL SECONDS [SPLIT,SPLIT,...]");
+    for (size_t from = 0; w.size() == 5 && from < w[4].size();) {
+        size_t comma = w[4].find(',', from);
+        if (comma == std::string::npos) comma = w[4].size();
+        double v = 0;
+        if (!toDouble(w[4].substr(from, comma - from), v)) h.fail("\"best\" wants its splits as SPLIT,SPLIT,...");
+        b.splits.push_back(static_cast<float>(v));
+        from = comma + 1;
+    }
+    r.bestTimes.push_back(std::move(b));
+}
+
+// One header line after the first; false for "actions", after which the body follows.
+bool readHeaderLine(const HeaderLine& h, int number, Replay& r, HeaderSeen& seen, const std::string& file) {
+    const std::string& k = h.w[0];
+    if (number == 2 && k != "version") h.fail("the second line is the game's version");
+    if (k == "version") {
+        readVersion(h, r, file);
+        seen.version = true;
+    } else if (k == "level") {
+        r.level = static_cast<int>(h.whole(1, "a level from 1 to 15"));
+        if (r.level < 1 || r.level > 15) h.fail("\"level\" wants a level from 1 to 15");
+        seen.level = true;
+    } else if (k == "bike") {
+        r.bike = static_cast<int>(h.whole(1, "a bike number from 1"));
+        if (r.bike < 1) h.fail("\"bike\" wants a bike number from 1");
+        seen.bike = true;
+    } else if (k == "mode") {
+        r.mode = static_cast<int>(h.whole(1, "the mode"));
+    } else if (k == "upgrades") {
+        r.speedUpgrade = static_cast<float>(h.num(1, "speed and brake upgrades"));
+        r.brakeUpgrade = static_cast<float>(h.num(2, "speed and brake upgrades"));
+    } else if (k == "screen") {
+        r.screenWidth = static_cast<int>(h.whole(1, "a width and a height in pixels"));
+        r.screenHeight = static_cast<int>(h.whole(2, "a width and a height in pixels"));
+        if (r.screenWidth < 16 || r.screenHeight < 16 || r.screenWidth > 8192 || r.screenHeight > 8192)
+            h.fail("\"screen\" wants sizes from 16 to 8192 pixels");
+    } else if (k == "start") {
+        if (h.w.size() != 2 || (h.w[1] != "open" && h.w[1] != "load")) h.fail("\"start\" wants open or load");
+        r.loadedFromScene = h.w[1] == "load";
+    } else if (k == "clock") {
+        readClock(h, r);
+        seen.clock = true;
+    } else if (k == "ticks") {
+        readTicks(h, r);
+    } else if (k == "frames") {
+        r.frames = h.whole(1, "the number of frames");
+        if (r.frames < 0) h.fail("\"frames\" wants the number of frames");
+        seen.frames = true;
+    } else if (k == "finish") {
+        const char* what = "FRAME SECONDS X Y Z";
+        ReplayFinish f;
+        f.frame = h.whole(1, what);
+        f.seconds = h.num(2, what);
+        f.position = {float(h.num(3, what)), float(h.num(4, what)), float(h.num(5, what))};
+        r.finish = f;
+    } else if (k == "end") {
+        r.endPosition = {float(h.num(1, "X Y Z")), float(h.num(2, "X Y Z")), float(h.num(3, "X Y Z"))};
+        r.hasEnd = true;
+    } else if (k == "time") {
+        readTime(h, r);
+        seen.time = true;
+    } else if (k == "setting") {
+        readSetting(h, r);
+    } else if (k == "best") {
+        readBest(h, r);
+    } else if (k == "constant") {
+        if (h.w.size() < 2) h.fail("\"constant\" wants NAME VALUE");
+        r.constants.emplace_back(h.w[1], h.rest(2));
+    } else if (k == "held") {
+        if (h.w.size() < 2) h.fail("\"held\" wants what is held");
+        r.held.push_back(h.rest(1));
+    } else if (k == "actions") {
+        return false;
+    } else {
+        h.fail("unknown header line \"" + k + "\"");
+    }
+    return true;
 }
 
 } // namespace
@@ -59,7 +243,8 @@ Replay parseReplay(const std::string& text, const std::string& file) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
-    bool sawVersion = false, sawLevel = false, sawBike = false, sawFrames = false, sawClock = false, sawTime = false;
+    HeaderSeen seen;
+    // The body keeps the header's line count as empty lines, so that its line numbers are the file's.
     std::string body;
     bool inBody = false;
     while (std::getline(in, line)) {
@@ -70,159 +255,24 @@ Replay parseReplay(const std::string& text, const std::string& file) {
             continue;
         }
         body += '\n';
-        const LineReader at(file, number);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string x; words >> x;) w.push_back(x);
-        auto rest = [&](size_t from) {
-            // The line's text after its first `from` words, spaces inside kept.
-            size_t pos = 0;
-            for (size_t i = 0; i < from; ++i) {
-                pos = line.find_first_not_of(" \t", pos);
-                pos = line.find_first_of(" \t", pos);
-            }
-            pos = line.find_first_not_of(" \t", pos == std::string::npos ? line.size() : pos);
-            return pos == std::string::npos ? std::string() : line.substr(pos);
-        };
-        auto num = [&](size_t i, const char* what) {
-            double v = 0;
-            if (i >= w.size() || !toDouble(w[i], v)) at.fail(std::string("\"") + w[0] + "\" wants " + what);
-            return v;
-        };
-        auto whole = [&](size_t i, const char* what) {
-            long v = 0;
-            if (i >= w.size() || !toLong(w[i], v)) at.fail(std::string("\"") + w[0] + "\" wants " + what);
-            return v;
-        };
+        const HeaderLine h(line, file, number);
         if (number == 1) {
-            if (w.size() != 3 || w[0] != "pedalrush" || w[1] != "replay")
-                at.fail("not a Pedal Rush replay (it starts with \"pedalrush replay\")");
-            if (w[2] != std::to_string(Replay::formatVersion)) at.fail("a replay of format " + w[2] + ", this game reads format 1");
+            if (h.w.size() != 3 || h.w[0] != "pedalrush" || h.w[1] != "replay")
+                h.fail("not a Pedal Rush replay (it starts with \"pedalrush replay\")");
+            if (h.w[2] != std::to_string(Replay::formatVersion)) h.fail("a replay of format " + h.w[2] + ", this game reads format 1");
             continue;
         }
-        if (w.empty()) continue;
-        const std::string& k = w[0];
-        if (number == 2 && k != "version") at.fail("the second line is the game's version");
-        if (k == "version") {
-            if (w.size() != 2) at.fail("\"version\" wants the game's version");
-            r.version = w[1];
-            sawVersion = true;
-            if (r.version != gameVersion)
-                throw ReplayVersionError(file + " was recorded by Pedal Rush " + r.version + "; this is " + gameVersion +
-                                         ", which would not ride it the same");
-        } else if (k == "level") {
-            r.level = static_cast<int>(whole(1, "a level from 1 to 15"));
-            if (r.level < 1 || r.level > 15) at.fail("\"level\" wants a level from 1 to 15");
-            sawLevel = true;
-        } else if (k == "bike") {
-            r.bike = static_cast<int>(whole(1, "a bike number from 1"));
-            if (r.bike < 1) at.fail("\"bike\" wants a bike number from 1");
-            sawBike = true;
-        } else if (k == "mode") {
-            r.mode = static_cast<int>(whole(1, "the mode"));
-        } else if (k == "upgrades") {
-            r.speedUpgrade = static_cast<float>(num(1, "speed and brake upgrades"));
-            r.brakeUpgrade = static_cast<float>(num(2, "speed and brake upgrades"));
-        } else if (k == "screen") {
-            r.screenWidth = static_cast<int>(whole(1, "a width and a height in pixels"));
-            r.screenHeight = static_cast<int>(whole(2, "a width and a height in pixels"));
-            if (r.screenWidth < 16 || r.screenHeight < 16 || r.screenWidth > 8192 || r.screenHeight > 8192)
-                at.fail("\"screen\" wants sizes from 16 to 8192 pixels");
-        } else if (k == "start") {
-            if (w.size() != 2 || (w[1] != "open" && w[1] != "load")) at.fail("\"start\" wants open or load");
-            r.loadedFromScene = w[1] == "load";
-        } else if (k == "clock") {
-            if (w.size() == 3 && w[1] == "fps") {
-                r.fps = num(2, "fps F or ticks T");
-                if (!(r.fps > 0 && r.fps <= 1000)) at.fail("\"clock fps\" wants frames per second between 0 and 1000");
-            } else if (w.size() == 3 && w[1] == "ticks") {
-                const long tps = whole(2, "fps F or ticks T");
-                if (tps < 1 || tps > 100000) at.fail("\"clock ticks\" wants ticks per second from 1 to 100000");
-                r.ticksPerSecond = static_cast<int>(tps);
-            } else {
-                at.fail("\"clock\" wants fps F or ticks T");
-            }
-            sawClock = true;
-        } else if (k == "ticks") {
-            // Each frame's ticks; "4*300" is 300 frames of 4.
-            for (size_t i = 1; i < w.size(); ++i) {
-                const size_t star = w[i].find('*');
-                long n = 0, times = 1;
-                if (!toLong(w[i].substr(0, star), n) || (star != std::string::npos && !toLong(w[i].substr(star + 1), times)) ||
-                    n < 0 || n > 1000000 || times < 1 || times > 10000000)
-                    at.fail("\"ticks\" wants each frame's ticks, N or N*FRAMES, not \"" + w[i] + "\"");
-                r.frameTicks.insert(r.frameTicks.end(), static_cast<size_t>(times), static_cast<int>(n));
-            }
-        } else if (k == "frames") {
-            r.frames = whole(1, "the number of frames");
-            if (r.frames < 0) at.fail("\"frames\" wants the number of frames");
-            sawFrames = true;
-        } else if (k == "finish") {
-            ReplayFinish f;
-            f.frame = whole(1, "FRAME SECONDS X Y Z");
-            f.seconds = num(2, "FRAME SECONDS X Y Z");
-            f.position = {float(num(3, "FRAME SECONDS X Y Z")), float(num(4, "FRAME SECONDS X Y Z")), float(num(5, "FRAME SECONDS X Y Z"))};
-            r.finish = f;
-        } else if (k == "end") {
-            r.endPosition = {float(num(1, "X Y Z")), float(num(2, "X Y Z")), float(num(3, "X Y Z"))};
-            r.hasEnd = true;
-        } else if (k == "time") {
-            const char* what = "GAME REAL FIXED FRAMES SCALE DELTA REALDELTA";
-            if (w.size() != 8) at.fail(std::string("\"time\" wants ") + what);
-            r.gameTime = num(1, what);
-            r.realTime = num(2, what);
-            r.fixedTime = num(3, what);
-            r.frameCount = whole(4, what);
-            r.timeScale = static_cast<float>(num(5, what));
-            r.deltaTime = static_cast<float>(num(6, what));
-            r.unscaledDeltaTime = static_cast<float>(num(7, what));
-            sawTime = true;
-        } else if (k == "setting") {
-            if (w.size() != 4 || (w[2] != "int" && w[2] != "float")) at.fail("\"setting\" wants KEY int|float VALUE");
-            ReplaySetting s;
-            s.key = w[1];
-            s.isFloat = w[2] == "float";
-            if (s.isFloat)
-                s.f = static_cast<float>(num(3, "KEY int|float VALUE"));
-            else
-                s.i = static_cast<int>(whole(3, "KEY int|float VALUE"));
-            r.settings.push_back(s);
-        } else if (k == "best") {
-            // "best MODE LEVEL SECONDS [SPLIT,SPLIT,...]"
-            ReplayBestTime b;
-            b.mode = static_cast<int>(whole(1, "MODE LEVEL SECONDS [SPLITS]"));
-            b.level = static_cast<int>(whole(2, "MODE LEVEL SECONDS [SPLITS]"));
-            b.seconds = static_cast<float>(num(3, "MODE LEVEL SECONDS [SPLITS]"));
-            if (w.size() > 5) at.fail("\"best\" wants MODE LEVEL SECONDS [SPLIT,SPLIT,...]");
-            for (size_t from = 0; w.size() == 5 && from < w[4].size();) {
-                size_t comma = w[4].find(',', from);
-                if (comma == std::string::npos) comma = w[4].size();
-                double v = 0;
-                if (!toDouble(w[4].substr(from, comma - from), v)) at.fail("\"best\" wants its splits as SPLIT,SPLIT,...");
-                b.splits.push_back(static_cast<float>(v));
-                from = comma + 1;
-            }
-            r.bestTimes.push_back(std::move(b));
-        } else if (k == "constant") {
-            if (w.size() < 2) at.fail("\"constant\" wants NAME VALUE");
-            r.constants.emplace_back(w[1], rest(2));
-        } else if (k == "held") {
-            if (w.size() < 2) at.fail("\"held\" wants what is held");
-            r.held.push_back(rest(1));
-        } else if (k == "actions") {
-            inBody = true;
-        } else {
-            at.fail("unknown header line \"" + k + "\"");
-        }
+        if (h.w.empty()) continue;
+        inBody = !readHeaderLine(h, number, r, seen, file);
     }
     auto missing = [&](const char* what) { throw ReplayError(file + ":" + std::to_string(number) + ": the replay ends without its " + what); };
     if (number == 0) throw ReplayError(file + ":1: an empty file is no replay");
-    if (!sawVersion) missing("version");
-    if (!sawLevel) missing("level");
-    if (!sawBike) missing("bike");
-    if (!sawClock) missing("clock");
-    if (!sawFrames) missing("frame count");
-    if (!sawTime) missing("clocks");
+    if (!seen.version) missing("version");
+    if (!seen.level) missing("level");
+    if (!seen.bike) missing("bike");
+    if (!seen.clock) missing("clock");
+    if (!seen.frames) missing("frame count");
+    if (!seen.time) missing("clocks");
     if (!inBody) missing("actions");
     if (r.ticksPerSecond > 0 && static_cast<long>(r.frameTicks.size()) != r.frames)
         throw ReplayError(file + ": the clock has " + std::to_string(r.frameTicks.size()) + " frames, the header says " +
