@@ -46,6 +46,110 @@ constexpr size_t kMaxPalette = 2048;
 
 uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// One submesh of one renderer, placed in the world.
+struct Piece {
+    MeshRenderer* renderer;
+    int submesh;
+    Mat4 world;
+};
+
+// What pieces must share to merge: the tile they lie in, the material (shared by path, or
+// the index of a look among the own ones), the shadow switches, and whether they are large.
+using BatchKey = std::tuple<int, int, const void*, int, bool, bool, bool>;
+
+struct PieceGroup {
+    std::vector<Piece> pieces;
+    std::shared_ptr<Material> material; // the first piece's
+};
+
+std::map<BatchKey, PieceGroup> groupPieces(const std::vector<MeshRenderer*>& renderers) {
+    std::vector<Material*> looks; // one of each look among the own materials
+    auto materialKey = [&](const std::shared_ptr<Material>& m) -> std::pair<const void*, int> {
+        if (!m->path.empty()) return {m.get(), -1};
+        for (size_t i = 0; i < looks.size(); ++i)
+            if (looksAlike(*looks[i], *m)) return {nullptr, static_cast<int>(i)};
+        looks.push_back(m.get());
+        return {nullptr, static_cast<int>(looks.size() - 1)};
+    };
+    std::map<BatchKey, PieceGroup> groups;
+    for (MeshRenderer* r : renderers) {
+        if (!isStaticPiece(*r)) continue;
+        const Mat4 world = r->transform().localToWorldMatrix();
+        const Vec4 sphere = boundingSphere(r->mesh->boundsMin(), r->mesh->boundsMax(), world);
+        const int tx = static_cast<int>(std::floor(sphere.x / StaticBatches::kTileSize));
+        const int tz = static_cast<int>(std::floor(sphere.z / StaticBatches::kTileSize));
+        for (int sub = 0; sub < r->mesh->submeshCount(); ++sub) {
+            const std::shared_ptr<Material>& m = r->submeshMaterial(sub);
+            const auto [shared, look] = materialKey(m);
+            PieceGroup& group = groups[BatchKey{tx, tz, shared, look, r->castShadows, r->receiveShadows, sphere.w > StaticBatches::kLargePiece}];
+            group.pieces.push_back({r, sub, world});
+            if (!group.material) group.material = m;
+        }
+    }
+    return groups;
+}
+
+// The pieces' colours, each once, in the order they first come.
+std::vector<Vec4> pieceColours(const std::vector<Piece>& pieces) {
+    std::vector<Vec4> colours;
+    for (const Piece& p : pieces) {
+        const Vec4 c = p.renderer->submeshMaterial(p.submesh)->color;
+        if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+    }
+    return colours;
+}
+
+// A copy of `base` in white that takes its colours from a one-row texture of them.
+std::shared_ptr<Material> paletteMaterial(const Material& base, const std::vector<Vec4>& colours) {
+    auto palette = std::make_shared<Texture>();
+    palette->path = "static batch palette";
+    palette->width = static_cast<int>(colours.size());
+    palette->height = 1;
+    palette->repeat = false;
+    palette->smooth = false;
+    for (const Vec4& c : colours) palette->pixels.insert(palette->pixels.end(), {channel(c.x), channel(c.y), channel(c.z), 255});
+    auto m = std::make_shared<Material>(base);
+    m->color = Vec4(1.0f);
+    m->mainTexture = palette;
+    m->textureScale = Vec2(1.0f);
+    return m;
+}
+
+// Adds the piece's triangles to `mesh` in world space; with a palette (`colours` not empty)
+// every vertex takes the coordinate of its colour's texel.
+void appendPiece(Mesh& mesh, const Piece& p, const std::vector<Vec4>& colours) {
+    Vec2 paletteUv(0.0f);
+    if (!colours.empty()) {
+        const Vec4 c = p.renderer->submeshMaterial(p.submesh)->color;
+        const auto at = std::find(colours.begin(), colours.end(), c) - colours.begin();
+        paletteUv = Vec2((static_cast<float>(at) + 0.5f) / static_cast<float>(colours.size()), 0.5f);
+    }
+    const Mesh& src = *p.renderer->mesh;
+    const SubMesh range = src.submesh(p.submesh);
+    const glm::mat3 basis(p.world);
+    const glm::mat3 normals = glm::transpose(glm::inverse(basis));
+    // A mirroring placement turns the winding over; the merged mesh has none.
+    const bool mirrored = glm::determinant(basis) < 0.0f;
+    const uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
+    // Only the vertices this submesh uses would do, but pieces are small: all of them.
+    for (const Vertex& v : src.vertices) {
+        Vertex w = v;
+        w.position = Vec3(p.world * Vec4(v.position, 1.0f));
+        const Vec3 n = normals * v.normal;
+        const float len = glm::length(n);
+        w.normal = len > 1e-12f ? n / len : v.normal;
+        if (!colours.empty()) w.uv = paletteUv;
+        mesh.vertices.push_back(w);
+    }
+    for (uint32_t i = range.firstIndex; i + 3 <= range.firstIndex + range.indexCount && i + 3 <= src.indices.size(); i += 3) {
+        const uint32_t a = src.indices[i], b = src.indices[i + 1], c = src.indices[i + 2];
+        if (mirrored)
+            mesh.indices.insert(mesh.indices.end(), {base + a, base + c, base + b});
+        else
+            mesh.indices.insert(mesh.indices.end(), {base + a, base + b, base + c});
+    }
+}
+
 } // namespace
 
 bool isStaticPiece(const MeshRenderer& r) {
@@ -77,104 +181,31 @@ void StaticBatches::build(const Scene& scene, const std::vector<MeshRenderer*>& 
     clear();
     built_ = true;
     serial_ = scene.serial();
-    struct Piece {
-        MeshRenderer* renderer;
-        int submesh;
-        Mat4 world;
-    };
-    std::vector<Material*> looks; // one of each look among the own materials
-    auto materialKey = [&](const std::shared_ptr<Material>& m) -> std::pair<const void*, int> {
-        if (!m->path.empty()) return {m.get(), -1};
-        for (size_t i = 0; i < looks.size(); ++i)
-            if (looksAlike(*looks[i], *m)) return {nullptr, static_cast<int>(i)};
-        looks.push_back(m.get());
-        return {nullptr, static_cast<int>(looks.size() - 1)};
-    };
-    using Key = std::tuple<int, int, const void*, int, bool, bool, bool>;
-    std::map<Key, std::vector<Piece>> groups;
-    std::map<Key, std::shared_ptr<Material>> groupMaterial;
-    for (MeshRenderer* r : renderers) {
-        if (!isStaticPiece(*r)) continue;
-        const Mat4 world = r->transform().localToWorldMatrix();
-        const Vec4 sphere = boundingSphere(r->mesh->boundsMin(), r->mesh->boundsMax(), world);
-        const int tx = static_cast<int>(std::floor(sphere.x / kTileSize));
-        const int tz = static_cast<int>(std::floor(sphere.z / kTileSize));
-        for (int sub = 0; sub < r->mesh->submeshCount(); ++sub) {
-            const std::shared_ptr<Material>& m = r->submeshMaterial(sub);
-            const auto [shared, look] = materialKey(m);
-            const Key key{tx, tz, shared, look, r->castShadows, r->receiveShadows, sphere.w > kLargePiece};
-            groups[key].push_back({r, sub, world});
-            groupMaterial.emplace(key, m);
-        }
-    }
-    for (auto& [key, pieces] : groups) {
-        if (pieces.size() < 2) continue;
-        auto mesh = std::make_shared<Mesh>();
-        mesh->name = "static batch";
+    std::map<BatchKey, PieceGroup> groups = groupPieces(renderers);
+    for (auto& [key, group] : groups) {
+        if (group.pieces.size() < 2) continue;
         StaticBatch batch;
-        batch.material = groupMaterial[key];
+        batch.material = group.material;
         // Plain colours: a palette of one texel each, the pieces' coordinates on their own.
-        std::shared_ptr<Texture> palette;
         std::vector<Vec4> colours;
         if (paletted(*batch.material)) {
-            for (const Piece& p : pieces) {
-                const Vec4 c = p.renderer->submeshMaterial(p.submesh)->color;
-                if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
-            }
+            colours = pieceColours(group.pieces);
             if (colours.size() > kMaxPalette) continue; // past what every GL takes in a texture row
-            palette = std::make_shared<Texture>();
-            palette->path = "static batch palette";
-            palette->width = static_cast<int>(colours.size());
-            palette->height = 1;
-            palette->repeat = false;
-            palette->smooth = false;
-            for (const Vec4& c : colours) palette->pixels.insert(palette->pixels.end(), {channel(c.x), channel(c.y), channel(c.z), 255});
-            auto m = std::make_shared<Material>(*batch.material);
-            m->color = Vec4(1.0f);
-            m->mainTexture = palette;
-            m->textureScale = Vec2(1.0f);
-            batch.material = std::move(m);
+            batch.material = paletteMaterial(*batch.material, colours);
         }
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "static batch";
         // Room for the whole batch at once: grown by doubling, a big tile's mesh would pass
         // through copies of up to twice its size while the course loads.
         size_t vertexCount = 0, indexCount = 0;
-        for (const Piece& p : pieces) {
+        for (const Piece& p : group.pieces) {
             vertexCount += p.renderer->mesh->vertices.size();
             indexCount += p.renderer->mesh->submesh(p.submesh).indexCount;
         }
         mesh->vertices.reserve(vertexCount);
         mesh->indices.reserve(indexCount);
-        for (const Piece& p : pieces) {
-            Vec2 paletteUv(0.0f);
-            if (palette) {
-                const Vec4 c = p.renderer->submeshMaterial(p.submesh)->color;
-                const auto at = std::find(colours.begin(), colours.end(), c) - colours.begin();
-                paletteUv = Vec2((static_cast<float>(at) + 0.5f) / static_cast<float>(colours.size()), 0.5f);
-            }
-            const Mesh& src = *p.renderer->mesh;
-            const SubMesh range = src.submesh(p.submesh);
-            const glm::mat3 basis(p.world);
-            const glm::mat3 normals = glm::transpose(glm::inverse(basis));
-            // A mirroring placement turns the winding over; the merged mesh has none.
-            const bool mirrored = glm::determinant(basis) < 0.0f;
-            const uint32_t base = static_cast<uint32_t>(mesh->vertices.size());
-            // Only the vertices this submesh uses would do, but pieces are small: all of them.
-            for (const Vertex& v : src.vertices) {
-                Vertex w = v;
-                w.position = Vec3(p.world * Vec4(v.position, 1.0f));
-                const Vec3 n = normals * v.normal;
-                const float len = glm::length(n);
-                w.normal = len > 1e-12f ? n / len : v.normal;
-                if (palette) w.uv = paletteUv;
-                mesh->vertices.push_back(w);
-            }
-            for (uint32_t i = range.firstIndex; i + 3 <= range.firstIndex + range.indexCount && i + 3 <= src.indices.size(); i += 3) {
-                const uint32_t a = src.indices[i], b = src.indices[i + 1], c = src.indices[i + 2];
-                if (mirrored)
-                    mesh->indices.insert(mesh->indices.end(), {base + a, base + c, base + b});
-                else
-                    mesh->indices.insert(mesh->indices.end(), {base + a, base + b, base + c});
-            }
+        for (const Piece& p : group.pieces) {
+            appendPiece(*mesh, p, colours);
             covered_[p.renderer] |= 1u << p.submesh;
             batch.sources.push_back({Handle<MeshRenderer>(p.renderer), p.renderer, p.submesh});
         }
