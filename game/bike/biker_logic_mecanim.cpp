@@ -92,70 +92,69 @@ void biker_logic_mecanim::fixedUpdate() {
 void biker_logic_mecanim::update() {
     Object* joint = fakeCharPhysJoint.get();
     if (!joint) return;
-    const controlHub* hub = outsideControls.get();
-    const float dt = engine().time().deltaTime;
-
-    // 1. Sway with the joint, pitch then heading; the roll stays the rider's own.
-    Vec3 e = transform().localEulerAngles();
-    e.x = joint->transform().localEulerAngles().x;
-    transform().setLocalEulerAngles(e);
-    e = transform().localEulerAngles();
-    e.y = joint->transform().localEulerAngles().y;
-    transform().setLocalEulerAngles(e);
-
-    if (hub) {
-        // 2. Lean into the steering, no further than the steering goes.
-        if (hub->Horizontal < 0.0f && bikerLeanAngle > -1.0f) {
-            bikerLeanAngle = std::max(bikerLeanAngle - 8.0f * dt, hub->Horizontal);
-            setLean();
-        }
-        if (hub->Horizontal > 0.0f && bikerLeanAngle < 1.0f) {
-            bikerLeanAngle = std::min(bikerLeanAngle + 8.0f * dt, hub->Horizontal);
-            setLean();
-        }
-        // 3. Forward on the throttle, back on the brake.
-        if (hub->Vertical > 0.0f && bikerMoveAlong < 1.0f) {
-            bikerMoveAlong = std::min(bikerMoveAlong + 3.0f * dt, hub->Vertical);
-            setMoveAlong();
-        }
-        if (hub->Vertical < 0.0f && bikerMoveAlong > -1.0f) {
-            bikerMoveAlong = std::max(bikerMoveAlong - 3.0f * dt, hub->Vertical);
-            setMoveAlong();
-        }
-        // 4. and 5. The same from the rider's own weight shifts.
-        if (hub->HorizontalMassShift < 0.0f && bikerLeanAngle > -1.0f) {
-            bikerLeanAngle = std::max(bikerLeanAngle - 6.0f * dt, hub->HorizontalMassShift);
-            setLean();
-        }
-        if (hub->HorizontalMassShift > 0.0f && bikerLeanAngle < 1.0f) {
-            bikerLeanAngle = std::min(bikerLeanAngle + 6.0f * dt, hub->HorizontalMassShift);
-            setLean();
-        }
-        if (hub->VerticalMassShift > 0.0f && bikerMoveAlong < 1.0f) {
-            bikerMoveAlong = std::min(bikerMoveAlong + 3.0f * dt, hub->VerticalMassShift);
-            setMoveAlong();
-        }
-        if (hub->VerticalMassShift < 0.0f && bikerMoveAlong > -1.0f) {
-            bikerMoveAlong = std::max(bikerMoveAlong - 3.0f * dt, hub->VerticalMassShift);
-            setMoveAlong();
-        }
-        // 6. Back on the bike: the rag doll goes, the rider shows again.
-        if (hub->restartBike) {
-            if (Object* doll = scene().find("char_ragDoll(Clone)")) scene().destroy(*doll);
-            if (engine::Transform* remy = transform().find("remy")) remy->object().setActive(true);
-            ragdollLaunched = false;
-        }
+    swayWithJoint(*joint);
+    if (const controlHub* hub = outsideControls.get()) {
+        followControls(*hub, engine().time().deltaTime);
+        if (hub->restartBike) backOnTheBike();
     }
-    // 7.
     bikerComeback();
-    // 8. Thrown off at a hurdle.
+    // Thrown off at a hurdle.
     Object* bike = bikeRideOn.get();
     if (bike && bike->name().find("bike") != std::string::npos && Constants::hurdle && !ragdollLaunched) {
         engine().log().write("wheeeeee");
         createRagDoll();
     }
-    // 9.
     footAndReverse();
+}
+
+// Pitch then heading from the joint; the roll stays the rider's own.
+void biker_logic_mecanim::swayWithJoint(const Object& joint) {
+    Vec3 e = transform().localEulerAngles();
+    e.x = joint.transform().localEulerAngles().x;
+    transform().setLocalEulerAngles(e);
+    e = transform().localEulerAngles();
+    e.y = joint.transform().localEulerAngles().y;
+    transform().setLocalEulerAngles(e);
+}
+
+namespace {
+
+// How fast (a second) the rider's lean follows the steering and the sideways weight shift,
+// and how fast the rider moves along the bike with the throttle, brake and weight shift.
+constexpr float kSteerLeanPerS = 8.0f;
+constexpr float kShiftLeanPerS = 6.0f;
+constexpr float kMoveAlongPerS = 3.0f;
+
+// Moves `value` by up to `step` toward a control held away from 0, no further than the
+// control and never past -1 or 1; true when it moved.
+bool easeToward(float& value, float control, float step) {
+    if (control < 0.0f && value > -1.0f) {
+        value = std::max(value - step, control);
+        return true;
+    }
+    if (control > 0.0f && value < 1.0f) {
+        value = std::min(value + step, control);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Lean into the steering and move forward on the throttle, back on the brake; then the same
+// from the rider's own weight shifts.
+void biker_logic_mecanim::followControls(const controlHub& hub, float dt) {
+    if (easeToward(bikerLeanAngle, hub.Horizontal, kSteerLeanPerS * dt)) setLean();
+    if (easeToward(bikerMoveAlong, hub.Vertical, kMoveAlongPerS * dt)) setMoveAlong();
+    if (easeToward(bikerLeanAngle, hub.HorizontalMassShift, kShiftLeanPerS * dt)) setLean();
+    if (easeToward(bikerMoveAlong, hub.VerticalMassShift, kMoveAlongPerS * dt)) setMoveAlong();
+}
+
+// The rag doll goes and the rider shows again.
+void biker_logic_mecanim::backOnTheBike() {
+    if (Object* doll = scene().find("char_ragDoll(Clone)")) scene().destroy(*doll);
+    if (engine::Transform* remy = transform().find("remy")) remy->object().setActive(true);
+    ragdollLaunched = false;
 }
 
 void biker_logic_mecanim::footAndReverse() {

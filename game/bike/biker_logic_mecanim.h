@@ -65,6 +65,9 @@ public:
     float bikeSpeedKmh() const;
 
 private:
+    void swayWithJoint(const engine::Object& joint);
+    void followControls(const controlHub& hub, float dt);
+    void backOnTheBike();
     void setLean();
     void setMoveAlong();
     void footAndReverse();
