@@ -153,44 +153,27 @@ void GlRenderer::collect(Scene& scene) {
     scene.findObjectsOfType(bursts_);
 }
 
-void GlRenderer::draw(Scene& scene, Gui& gui) {
-    stats_ = {};
-    const int w = engine_.screenWidth(), h = engine_.screenHeight();
-    collect(scene);
-    Camera* camera = Camera::main(scene);
-    if (!camera) camera = scene.findObjectOfType<Camera>();
-    const RenderSettings& env = RenderSettings::of(scene);
-    Light* sun = Light::sun(scene);
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-
-    // World matrices once for both passes; placements that read back as interpolated by the
-    // physics would come in here.
-    opaque_.clear();
-    transparent_.clear();
-    const Vec3 eye = camera ? camera->transform().position() : Vec3(0.0f);
-    // Nothing wholly beyond the fog's end is drawn: the frustum's far plane is there.
-    const Frustum view = Frustum::fromViewProjection(camera ? viewProjection(*camera, env) : Mat4(1.0f));
-    if (batching_) {
-        if (!batches_.builtFor(scene) || found_.size() > batchedFrom_ + kRebatchGrowth) {
-            batches_.build(scene, found_);
-            batchedFrom_ = found_.size();
-            // Uploaded now, with the course, rather than when each tile first comes into view;
-            // from then on only the GPU copy is drawn, so the batches' own copy goes.
-            for (const StaticBatch& b : batches_.batches()) {
-                resources_.mesh(b.mesh);
-                if (b.material->mainTexture) resources_.texture(b.material->mainTexture);
-            }
-            batches_.releaseGeometry();
-        } else {
-            batches_.check();
+// Merges the still pieces again once the scene is new or has grown by more than a few
+// pieces; otherwise only checks that the merged pieces are still there and still.
+void GlRenderer::refreshBatches(Scene& scene) {
+    if (!batches_.builtFor(scene) || found_.size() > batchedFrom_ + kRebatchGrowth) {
+        batches_.build(scene, found_);
+        batchedFrom_ = found_.size();
+        // Uploaded now, with the course, rather than when each tile first comes into view;
+        // from then on only the GPU copy is drawn, so the batches' own copy goes.
+        for (const StaticBatch& b : batches_.batches()) {
+            resources_.mesh(b.mesh);
+            if (b.material->mainTexture) resources_.texture(b.material->mainTexture);
         }
+        batches_.releaseGeometry();
+    } else {
+        batches_.check();
     }
+}
+
+// The frame's opaque and transparent lists: the merged batches, then every renderer's
+// submeshes that no batch covers, each with its distance from the eye and whether it is in view.
+void GlRenderer::queueDrawItems(const Frustum& view, const Vec3& eye) {
     for (const StaticBatch& b : batches_.batches()) {
         const bool inView = view.intersectsSphere(Vec3(b.sphere), b.sphere.w);
         const float d = glm::length(Vec3(b.sphere) - eye);
@@ -221,6 +204,33 @@ void GlRenderer::draw(Scene& scene, Gui& gui) {
                             sphere, d, Lit, inView, static_cast<int>(list.size())});
         }
     }
+}
+
+void GlRenderer::draw(Scene& scene, Gui& gui) {
+    stats_ = {};
+    const int w = engine_.screenWidth(), h = engine_.screenHeight();
+    collect(scene);
+    Camera* camera = Camera::main(scene);
+    if (!camera) camera = scene.findObjectOfType<Camera>();
+    const RenderSettings& env = RenderSettings::of(scene);
+    Light* sun = Light::sun(scene);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    // World matrices once for both passes; placements that read back as interpolated by the
+    // physics would come in here.
+    opaque_.clear();
+    transparent_.clear();
+    const Vec3 eye = camera ? camera->transform().position() : Vec3(0.0f);
+    // Nothing wholly beyond the fog's end is drawn: the frustum's far plane is there.
+    const Frustum view = Frustum::fromViewProjection(camera ? viewProjection(*camera, env) : Mat4(1.0f));
+    if (batching_) refreshBatches(scene);
+    queueDrawItems(view, eye);
     std::erase_if(transparent_, [](const DrawItem& item) { return !item.inView; });
 
     shadowsDrawn_ = false;

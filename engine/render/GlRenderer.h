@@ -26,6 +26,7 @@ class LineRenderer;
 class ParticleBurst;
 class Light;
 class RenderSettings;
+struct Frustum;
 class CanvasPainter;
 
 class GlRenderer : public Renderer {
@@ -57,6 +58,8 @@ private:
     bool init(std::string& error);
     void draw(Scene& scene, Gui& gui);
     void collect(Scene& scene);
+    void refreshBatches(Scene& scene);
+    void queueDrawItems(const Frustum& view, const Vec3& eye);
     void drawShadows(const Light& sun, const Camera& camera);
     // The camera's view-projection with its far plane drawn in to the fog's end, past which
     // everything is the fog's colour.
