@@ -153,6 +153,45 @@ void WheelCollider::roll(float h, float drive) {
     spin_ = std::abs(spin_) <= brake ? 0.0f : spin_ - std::copysign(brake, spin_);
 }
 
+// The spring from the compression past its rest, the damper from `rate` (how fast the mount
+// comes down), and a stiff bump stop past the full travel; never pulling.
+float WheelCollider::suspensionLoad(float compression, float rate) const {
+    const float rest = (1.0f - suspensionSpring.targetPosition) * suspensionDistance;
+    float load = suspensionSpring.spring * (compression - rest) + suspensionSpring.damper * rate;
+    if (compression > suspensionDistance)
+        load += kBumpStiffness * suspensionSpring.spring * std::min(compression - suspensionDistance, kBumpDepth) +
+                kBumpDamping * suspensionSpring.damper * std::max(0.0f, rate);
+    return std::max(0.0f, load);
+}
+
+// The wheel's spin under motor, drive losses and brake, and the tyre's impulse along its
+// heading for a contact point moving at `along`: returns the impulse, keeps the new spin.
+float WheelCollider::solveAlong(float h, float along, float loadImpulse) {
+    Grip& g = grip_;
+    float spin = (spin_ + h * motorTorque / g.inertia) / (1.0f + h * spinDamping() / g.inertia);
+    g.driven = spin;
+    g.held = false;
+    float impulse = 0.0f;
+    if (g.brakeLimit > 0.0f) {
+        // First as if the brake holds the wheel still; the brake impulse that takes must be within its torque.
+        impulse = tyreImpulse(-along, g.perBody, loadImpulse, forwardFriction, g.sticks);
+        const float needed = impulse * radius - spin * g.inertia;
+        if (std::abs(needed) <= g.brakeLimit) {
+            g.held = true;
+            spin = 0.0f;
+        } else {
+            spin += std::clamp(needed, -g.brakeLimit, g.brakeLimit) / g.inertia;
+        }
+    }
+    if (!g.held) {
+        impulse = tyreImpulse(spin * radius - along, radius * radius / g.inertia + g.perBody, loadImpulse, forwardFriction, g.sticks);
+        spin -= impulse * radius / g.inertia;
+    }
+    spin_ = spin;
+    g.impulse = impulse;
+    return impulse;
+}
+
 void WheelCollider::simulate(PhysicsWorld& world, float h) {
     grip_.active = false;
     Rigidbody* rb = body_.get();
@@ -194,13 +233,7 @@ void WheelCollider::simulate(PhysicsWorld& world, float h) {
     // Suspension: the spring from the compression, the damper from how fast the mount comes
     // down (not from the cast, which jumps at seams), pushing along the ground's normal.
     const float compression = suspensionDistance - (ground.distance - kCastLift);
-    const float rate = -glm::dot(velocityNow(), up);
-    const float rest = (1.0f - suspensionSpring.targetPosition) * suspensionDistance;
-    float load = suspensionSpring.spring * (compression - rest) + suspensionSpring.damper * rate;
-    if (compression > suspensionDistance)
-        load += kBumpStiffness * suspensionSpring.spring * std::min(compression - suspensionDistance, kBumpDepth) +
-                kBumpDamping * suspensionSpring.damper * std::max(0.0f, rate);
-    load = std::max(0.0f, load);
+    const float load = suspensionLoad(compression, -glm::dot(velocityNow(), up));
     if (moves) push(*body, ground.rigidbody, n * (load * h), at);
 
     // Tyre directions in the ground's plane.
@@ -235,28 +268,7 @@ void WheelCollider::simulate(PhysicsWorld& world, float h) {
     g.peak = loadImpulse * forwardFriction.extremumValue * forwardFriction.stiffness;
     g.peakSide = loadImpulse * sidewaysFriction.extremumValue * sidewaysFriction.stiffness;
     g.brakeLimit = h * std::max(0.0f, brakeTorque);
-    const float along = glm::dot(velocityAt(), forward);
-    float spin = (spin_ + h * motorTorque / g.inertia) / (1.0f + h * spinDamping() / g.inertia);
-    g.driven = spin;
-    g.held = false;
-    float impulse = 0.0f;
-    if (g.brakeLimit > 0.0f) {
-        // First as if the brake holds the wheel still; the brake impulse that takes must be within its torque.
-        impulse = tyreImpulse(-along, g.perBody, loadImpulse, forwardFriction, g.sticks);
-        const float needed = impulse * radius - spin * g.inertia;
-        if (std::abs(needed) <= g.brakeLimit) {
-            g.held = true;
-            spin = 0.0f;
-        } else {
-            spin += std::clamp(needed, -g.brakeLimit, g.brakeLimit) / g.inertia;
-        }
-    }
-    if (!g.held) {
-        impulse = tyreImpulse(spin * radius - along, radius * radius / g.inertia + g.perBody, loadImpulse, forwardFriction, g.sticks);
-        spin -= impulse * radius / g.inertia;
-    }
-    spin_ = spin;
-    g.impulse = impulse;
+    const float impulse = solveAlong(h, glm::dot(velocityAt(), forward), loadImpulse);
     if (moves) push(*body, ground.rigidbody, forward * impulse, at);
 
     // Across the tyre.

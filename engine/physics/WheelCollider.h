@@ -73,6 +73,8 @@ private:
     };
 
     void roll(float h, float driveImpulse);
+    float suspensionLoad(float compression, float rate) const;
+    float solveAlong(float h, float along, float loadImpulse);
     float spinDamping() const;
     void recordSlip();
 
