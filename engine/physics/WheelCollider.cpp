@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/runtime/Engine.h"
 #include "engine/core/Object.h"
@@ -44,16 +45,23 @@ constexpr float kBumpDamping = 4.0f;
 // board; its damper still stops any fall.
 constexpr float kBumpDepth = 0.03f;
 
-void readFloatMember(const Json& j, const char* key, float& out, BuildContext& ctx, const std::string& p) {
-    if (!j.contains(key)) return;
-    FieldCodec<float>::read(j[key], out, ctx, p + "/" + key);
-}
+// A float member of a small settings struct, under its own name in the content.
+template <class T>
+struct FloatMember {
+    const char* name;
+    float T::*member;
+};
+#define WHEEL_FLOAT_MEMBER(Type, m) FloatMember<Type>{#m, &Type::m}
 
-void refuseUnknown(const Json& j, std::initializer_list<const char*> keys, BuildContext& ctx, const std::string& p) {
+// An object of those members: a key it does not know is refused, a key left out keeps its value.
+template <class T, size_t N>
+void readFloatMembers(const Json& j, T& v, const FloatMember<T> (&members)[N], BuildContext& ctx, const std::string& p) {
     if (!j.is_object()) ctx.fail(p, "expected an object");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }))
+        if (std::none_of(std::begin(members), std::end(members), [&](const FloatMember<T>& m) { return it.key() == m.name; }))
             ctx.fail(p + "/" + it.key(), "unknown key");
+    for (const FloatMember<T>& m : members)
+        if (j.contains(m.name)) FieldCodec<float>::read(j[m.name], v.*(m.member), ctx, p + "/" + m.name);
 }
 
 // The tyre impulse J (along the slip) for a sliding speed `slip` that J reduces by `perImpulse`
@@ -91,19 +99,18 @@ void push(btRigidBody& body, Rigidbody* ground, const Vec3& impulse, const Vec3&
 } // namespace
 
 void FieldCodec<JointSpring>::read(const Json& j, JointSpring& v, BuildContext& ctx, const std::string& p) {
-    refuseUnknown(j, {"spring", "damper", "targetPosition"}, ctx, p);
-    readFloatMember(j, "spring", v.spring, ctx, p);
-    readFloatMember(j, "damper", v.damper, ctx, p);
-    readFloatMember(j, "targetPosition", v.targetPosition, ctx, p);
+    static const FloatMember<JointSpring> members[] = {WHEEL_FLOAT_MEMBER(JointSpring, spring),
+                                                       WHEEL_FLOAT_MEMBER(JointSpring, damper),
+                                                       WHEEL_FLOAT_MEMBER(JointSpring, targetPosition)};
+    readFloatMembers(j, v, members, ctx, p);
 }
 
 void FieldCodec<WheelFrictionCurve>::read(const Json& j, WheelFrictionCurve& v, BuildContext& ctx, const std::string& p) {
-    refuseUnknown(j, {"extremumSlip", "extremumValue", "asymptoteSlip", "asymptoteValue", "stiffness"}, ctx, p);
-    readFloatMember(j, "extremumSlip", v.extremumSlip, ctx, p);
-    readFloatMember(j, "extremumValue", v.extremumValue, ctx, p);
-    readFloatMember(j, "asymptoteSlip", v.asymptoteSlip, ctx, p);
-    readFloatMember(j, "asymptoteValue", v.asymptoteValue, ctx, p);
-    readFloatMember(j, "stiffness", v.stiffness, ctx, p);
+    static const FloatMember<WheelFrictionCurve> members[] = {
+        WHEEL_FLOAT_MEMBER(WheelFrictionCurve, extremumSlip), WHEEL_FLOAT_MEMBER(WheelFrictionCurve, extremumValue),
+        WHEEL_FLOAT_MEMBER(WheelFrictionCurve, asymptoteSlip), WHEEL_FLOAT_MEMBER(WheelFrictionCurve, asymptoteValue),
+        WHEEL_FLOAT_MEMBER(WheelFrictionCurve, stiffness)};
+    readFloatMembers(j, v, members, ctx, p);
 }
 
 float WheelCollider::rpm() const { return spin_ * 60.0f / (2.0f * 3.14159265358979f); }
