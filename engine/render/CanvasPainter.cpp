@@ -187,22 +187,7 @@ void CanvasPainter::paintMiniMap(const MiniMap& map, int width, int height) {
     Vec4 back = map.color;
     back.w = 1.0f;
     painter_.rect(Vec2(0.0f), size, Vec2(0.0f), Vec2(1.0f), back, white);
-    Vec2 lo, hi;
-    map.bounds(lo, hi);
-    const float perMetre = size.x / std::max(hi.x - lo.x, 1e-3f);
-    const float half = std::max(map.roadWidth * perMetre, 2.0f) * 0.5f;
-    const Vec2 uv[4] = {Vec2(0.0f), Vec2(0.0f), Vec2(0.0f), Vec2(0.0f)};
-    // The road: a quad per piece, each reaching half the road's width past both its ends, so
-    // the pieces overlap round the bends with no gaps.
-    for (size_t i = 0; i + 1 < map.road.size(); ++i) {
-        const Vec2 a = map.toPicture(map.road[i], size), b = map.toPicture(map.road[i + 1], size);
-        const Vec2 d = b - a;
-        const float len = glm::length(d);
-        if (len < 1e-3f) continue;
-        const Vec2 f = d / len * half, n = Vec2(-f.y, f.x);
-        const Vec2 quad[4] = {a - f - n, b + f - n, b + f + n, a - f + n};
-        painter_.fan(quad, uv, 4, map.roadColor, white);
-    }
+    paintMapRoad(map, size);
     std::vector<MiniMapIcon*>& icons = mapIcons_;
     icons.clear();
     map.object().scene().findObjectsOfType(icons);
@@ -214,44 +199,73 @@ void CanvasPainter::paintMiniMap(const MiniMap& map, int width, int height) {
     for (const MiniMapIcon* icon : icons) {
         Vec2 at;
         float heading = 0.0f;
-        if (!icon->placement(at, heading)) continue;
-        const Vec2 c = map.toPicture(at, size);
-        const float r = icon->size * 0.5f;
-        Vec2 pts[13];
-        Vec2 uvs[13] = {};
-        switch (icon->shape) {
-        case MiniMapIcon::Shape::Dot:
-        case MiniMapIcon::Shape::Ring: {
-            pts[0] = c;
-            for (int k = 0; k <= 10; ++k) {
-                const float t = static_cast<float>(k) / 10.0f * 2.0f * 3.14159265f;
-                pts[k + 1] = c + Vec2(std::cos(t), std::sin(t)) * r;
-            }
-            const Vec4 edge(0.05f, 0.05f, 0.05f, 1.0f);
-            painter_.fan(pts, uvs, 12, icon->shape == MiniMapIcon::Shape::Ring ? icon->color : edge, white);
-            for (int k = 1; k < 12; ++k) pts[k] = c + (pts[k] - c) * (icon->shape == MiniMapIcon::Shape::Ring ? 0.55f : 0.75f);
-            painter_.fan(pts, uvs, 12, icon->shape == MiniMapIcon::Shape::Ring ? back : icon->color, white);
-            break;
-        }
-        case MiniMapIcon::Shape::Diamond: {
-            const Vec2 d[4] = {c + Vec2(0, r), c + Vec2(r, 0), c + Vec2(0, -r), c + Vec2(-r, 0)};
-            painter_.fan(d, uvs, 4, icon->color, white);
-            break;
-        }
-        case MiniMapIcon::Shape::Arrow: {
-            // Pointing the way the object faces: heading 0 is up the picture (+z).
-            const float h = heading / kRadToDeg;
-            const Vec2 f(std::sin(h), std::cos(h)), s(f.y, -f.x);
-            const Vec4 edge(0.05f, 0.05f, 0.05f, 1.0f);
-            const Vec2 outer[4] = {c + f * (r * 1.25f), c - f * r + s * (r * 0.95f), c - f * (r * 0.45f), c - f * r - s * (r * 0.95f)};
-            painter_.fan(outer, uvs, 4, edge, white);
-            const Vec2 inner[4] = {c + f * r, c - f * (r * 0.75f) + s * (r * 0.7f), c - f * (r * 0.3f), c - f * (r * 0.75f) - s * (r * 0.7f)};
-            painter_.fan(inner, uvs, 4, icon->color, white);
-            break;
-        }
-        }
+        if (icon->placement(at, heading)) paintMapIcon(*icon, map.toPicture(at, size), heading, back);
     }
-    // A frame round the picture, drawn into it so showing the map is a single quad.
+    paintMapFrame(size);
+}
+
+// The road: a quad per piece, each reaching half the road's width past both its ends, so
+// the pieces overlap round the bends with no gaps.
+void CanvasPainter::paintMapRoad(const MiniMap& map, const Vec2& size) {
+    const GLuint white = resources_.whiteTexture();
+    Vec2 lo, hi;
+    map.bounds(lo, hi);
+    const float perMetre = size.x / std::max(hi.x - lo.x, 1e-3f);
+    const float half = std::max(map.roadWidth * perMetre, 2.0f) * 0.5f;
+    const Vec2 uv[4] = {Vec2(0.0f), Vec2(0.0f), Vec2(0.0f), Vec2(0.0f)};
+    for (size_t i = 0; i + 1 < map.road.size(); ++i) {
+        const Vec2 a = map.toPicture(map.road[i], size), b = map.toPicture(map.road[i + 1], size);
+        const Vec2 d = b - a;
+        const float len = glm::length(d);
+        if (len < 1e-3f) continue;
+        const Vec2 f = d / len * half, n = Vec2(-f.y, f.x);
+        const Vec2 quad[4] = {a - f - n, b + f - n, b + f + n, a - f + n};
+        painter_.fan(quad, uv, 4, map.roadColor, white);
+    }
+}
+
+// One icon centred on `c` of the picture; a ring's hole shows the map's `back` colour.
+void CanvasPainter::paintMapIcon(const MiniMapIcon& icon, const Vec2& c, float heading, const Vec4& back) {
+    const GLuint white = resources_.whiteTexture();
+    const float r = icon.size * 0.5f;
+    Vec2 pts[13];
+    Vec2 uvs[13] = {};
+    switch (icon.shape) {
+    case MiniMapIcon::Shape::Dot:
+    case MiniMapIcon::Shape::Ring: {
+        pts[0] = c;
+        for (int k = 0; k <= 10; ++k) {
+            const float t = static_cast<float>(k) / 10.0f * 2.0f * 3.14159265f;
+            pts[k + 1] = c + Vec2(std::cos(t), std::sin(t)) * r;
+        }
+        const Vec4 edge(0.05f, 0.05f, 0.05f, 1.0f);
+        painter_.fan(pts, uvs, 12, icon.shape == MiniMapIcon::Shape::Ring ? icon.color : edge, white);
+        for (int k = 1; k < 12; ++k) pts[k] = c + (pts[k] - c) * (icon.shape == MiniMapIcon::Shape::Ring ? 0.55f : 0.75f);
+        painter_.fan(pts, uvs, 12, icon.shape == MiniMapIcon::Shape::Ring ? back : icon.color, white);
+        break;
+    }
+    case MiniMapIcon::Shape::Diamond: {
+        const Vec2 d[4] = {c + Vec2(0, r), c + Vec2(r, 0), c + Vec2(0, -r), c + Vec2(-r, 0)};
+        painter_.fan(d, uvs, 4, icon.color, white);
+        break;
+    }
+    case MiniMapIcon::Shape::Arrow: {
+        // Pointing the way the object faces: heading 0 is up the picture (+z).
+        const float h = heading / kRadToDeg;
+        const Vec2 f(std::sin(h), std::cos(h)), s(f.y, -f.x);
+        const Vec4 edge(0.05f, 0.05f, 0.05f, 1.0f);
+        const Vec2 outer[4] = {c + f * (r * 1.25f), c - f * r + s * (r * 0.95f), c - f * (r * 0.45f), c - f * r - s * (r * 0.95f)};
+        painter_.fan(outer, uvs, 4, edge, white);
+        const Vec2 inner[4] = {c + f * r, c - f * (r * 0.75f) + s * (r * 0.7f), c - f * (r * 0.3f), c - f * (r * 0.75f) - s * (r * 0.7f)};
+        painter_.fan(inner, uvs, 4, icon.color, white);
+        break;
+    }
+    }
+}
+
+// A frame round the picture, drawn into it so showing the map is a single quad.
+void CanvasPainter::paintMapFrame(const Vec2& size) {
+    const GLuint white = resources_.whiteTexture();
     const float edge = std::max(2.0f, std::round(size.x / 60.0f));
     const Vec4 frame(0.05f, 0.07f, 0.12f, 1.0f);
     painter_.rect(Vec2(0.0f), Vec2(size.x, edge), Vec2(0.0f), Vec2(1.0f), frame, white);

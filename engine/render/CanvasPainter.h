@@ -45,6 +45,9 @@ private:
     // second) and shown from there every frame.
     void refreshMiniMap(const MiniMap& map, FrameStats& stats);
     void paintMiniMap(const MiniMap& map, int width, int height);
+    void paintMapRoad(const MiniMap& map, const Vec2& size);
+    void paintMapIcon(const MiniMapIcon& icon, const Vec2& c, float heading, const Vec4& back);
+    void paintMapFrame(const Vec2& size);
     void drawMiniMap(const MiniMap& map);
     void drawText(const Text& text);
     void drawFocus(const Object& element);
