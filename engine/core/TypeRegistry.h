@@ -159,5 +159,6 @@ bool TypeRegistry::registerType(const char* name, Fn fn) {
     static void ENGINE_REGISTER_CAT(engineRegister_, __LINE__)([[maybe_unused]] ::engine::TypeBuilder<Type> & t)
 
 // The name and the member pointer of a member of the type being registered, for t.field and
-// t.op inside an ENGINE_REGISTER block: t.field(ENGINE_MEMBER(speed)).
+// t.op wherever `t` is its TypeBuilder (an ENGINE_REGISTER block, or a helper handed `t`):
+// t.field(ENGINE_MEMBER(speed)).
 #define ENGINE_MEMBER(member) #member, &std::remove_reference_t<decltype(t)>::Registered::member

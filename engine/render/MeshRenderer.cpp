@@ -10,12 +10,12 @@ namespace engine {
 namespace {
 template <class T>
 void meshRendererFields(TypeBuilder<T>& t) {
-    t.field("mesh", &MeshRenderer::mesh)
+    t.field(ENGINE_MEMBER(mesh))
         .property("material", static_cast<void (T::*)(std::shared_ptr<Material>)>(&MeshRenderer::setSharedMaterial))
         .property("color", static_cast<void (T::*)(Vec4)>(&MeshRenderer::setColor))
         .property("materials", static_cast<void (T::*)(std::vector<std::shared_ptr<Material>>)>(&MeshRenderer::setMaterials))
-        .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+        .field(ENGINE_MEMBER(castShadows))
+        .field(ENGINE_MEMBER(receiveShadows));
 }
 } // namespace
 
