@@ -14,9 +14,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+// The crash report reads the stack through the debug information (libdw); a browser page
+// has neither signals nor that, and shows a crash in its own console instead.
+#ifndef __EMSCRIPTEN__
 #define BACKWARD_HAS_DW 1
 #include <backward.hpp>
 #include <cxxabi.h>
+#endif
 
 namespace app {
 
@@ -62,6 +66,7 @@ std::string timeStamp(const char* format) {
     return text;
 }
 
+#ifndef __EMSCRIPTEN__
 const char* signalName(int sig) {
     switch (sig) {
     case SIGSEGV: return "SIGSEGV (a bad memory access)";
@@ -151,6 +156,8 @@ void onTerminate() {
     std::abort();
 }
 
+#endif // !__EMSCRIPTEN__
+
 } // namespace
 
 fs::path stateDir() {
@@ -195,6 +202,7 @@ void logLine(std::string_view line) {
 
 void installCrashReport(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
+#ifndef __EMSCRIPTEN__
     // The handler runs on its own stack, so that a stack overflow is reported too; reading
     // the debug information takes a deep one.
     constexpr size_t altStackSize = 8 << 20;
@@ -209,6 +217,7 @@ void installCrashReport(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
     std::set_terminate(onTerminate);
+#endif
 }
 
 // Not instrumented by the undefined-behaviour sanitizer, which would stop the sanitised build at

@@ -7,6 +7,7 @@
 #include "Reports.h"
 #include "StateDump.h"
 #include "engine/core/Translation.h"
+#include "engine/platform/BrowserSaves.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/ads/AdSettings.h"
@@ -223,6 +224,7 @@ void Session::keepRide() {
     game::ReplayRecorder::Result ride = recorder_->end();
     if (folder.empty()) return;
     if (std::string error; !game::keepRide(folder, ride, error)) std::fprintf(stderr, "pedalrush: %s\n", error.c_str());
+    else engine::keepSaves();
 }
 
 void adoptReplayScreen(Options& options) {

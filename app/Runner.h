@@ -68,6 +68,9 @@ void adoptReplayScreen(Options& options);
 int runHeadless(const Options& options);
 // The window loop lives with the platform layer (WindowLoop.cpp).
 int runWindowed(const Options& options);
+// The browser page's frames (BrowserLoop.cpp, only in the WebAssembly build): returns at once,
+// the browser runs the frames.
+int runBrowser(const Options& options);
 // Offscreen drawing for --screenshot in headless runs (Screenshot.cpp).
 bool attachOffscreenRenderer(engine::Engine& engine, const Options& options, std::string& error);
 bool writeScreenshot(engine::Engine& engine, const std::string& file, std::string& error);

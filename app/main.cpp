@@ -26,5 +26,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.replay.empty()) app::adoptReplayScreen(options);
+#ifdef __EMSCRIPTEN__
+    // In a browser page the canvas shows the game, on a virtual clock too (BrowserLoop.cpp).
+    return app::runBrowser(options);
+#else
     return options.headless ? app::runHeadless(options) : app::runWindowed(options);
+#endif
 }

@@ -1,5 +1,6 @@
 #include "engine/physics/WheelFrictionCurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "engine/platform/Preferences.h"
 
+#include "engine/platform/BrowserSaves.h"
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -84,6 +86,7 @@ void Preferences::save() {
         if (!out) ec = std::make_error_code(std::errc::io_error);
     }
     if (!ec) fs::rename(scratch, file_, ec);
+    if (!ec) keepSaves();
     if (ec && !failedWrite_) {
         failedWrite_ = true;
         notices_.push_back("the preferences file " + file_.string() + " cannot be written (" + ec.message() +

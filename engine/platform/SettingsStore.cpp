@@ -1,5 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
+#include "engine/platform/BrowserSaves.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -305,6 +307,7 @@ void SettingsStore::flush() {
     }
     if (rc == SQLITE_OK) {
         ++commits_;
+        keepSaves();
         if (failing_) {
             failing_ = false;
             notice("saved the settings to " + file_.string() + " again, with every change since the failure");

@@ -120,6 +120,9 @@ void Window::pumpEvents() {
             case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; updatePause(); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; updatePause(); break;
             case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; updatePause(); break;
+            // A window out of sight (a browser's tab in the background) is as one minimised.
+            case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; updatePause(); break;
+            case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED: minimized_ = false; updatePause(); break;
             default: break;
