@@ -9,6 +9,8 @@
 #include "Reports.h"
 #include "Runner.h"
 
+#include <cstdlib>
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -30,6 +32,15 @@ struct BrowserRun {
     std::unique_ptr<Session> session;
     double lastFrame = -1.0;
 };
+
+// WebGL names itself "WebKit WebGL"; the device underneath is told by a debugging extension
+// (Chromium's software rasteriser is "... SwiftShader ..."). Empty when the browser keeps it.
+EM_JS(char*, webglDevice, (), {
+    var gl = typeof GLctx !== "undefined" ? GLctx : null;
+    var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+    return stringToNewUTF8(name || "");
+});
 
 // The page hears how the game ended (web/pre.js keeps it for the tests and says so on screen).
 void tellPage(int status) {
@@ -87,11 +98,12 @@ int runBrowser(const Options& options) {
     }
     e.setRenderer(std::move(renderer));
     // The browser's software rasteriser, as the desktop's, starts at the lightest quality.
-    const char* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (device && std::string(device).find("SwiftShader") != std::string::npos) {
+    char* device = webglDevice();
+    if (std::string(device).find("SwiftShader") != std::string::npos) {
         e.setQualityLevel(0);
         std::fprintf(stderr, "pedalrush: drawing in software (%s): quality level 0\n", device);
     }
+    std::free(device);
     e.openUrl = [](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; };
     // Web Audio through emscripten's OpenAL: the browser holds it silent until the player's
     // first click, touch or key, which resumes it (emscripten's OpenAL and web/pre.js listen).

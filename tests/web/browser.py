@@ -171,6 +171,23 @@ class Chromium:
                 lines.append("exception: " + json.dumps(e["params"]["exceptionDetails"])[:2000])
         return "\n".join(lines[-40:])
 
+    def click(self, x, y):
+        """A left click of the mouse at page pixels (x, y), from the top left."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=1, clickCount=1)
+
+    def tap(self, x, y):
+        """One finger's tap at page pixels (x, y)."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 1}])
+        time.sleep(0.1)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def press(self, key, code, key_code):
+        """A key pressed and let go, as the keyboard sends it."""
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
+                      nativeVirtualKeyCode=key_code)
+
     def screenshot(self, file):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(file, "wb") as f:

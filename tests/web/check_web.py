@@ -7,8 +7,11 @@
 2. the clear's reward bought a bike in the garage in a second page load;
 3. a third load (a page reload: the same browser profile) still owns the bike and the coins
    are gone: the save lives in the browser's IndexedDB;
-4. the main menu as a player opens it (the page without a query): the time it takes to show,
-   and its picture.
+4. first of all, on the fresh profile: the main menu as a player opens it, on the real clock:
+   the time it takes to show, a mouse click and a tap on the two notices' ACCEPT, a key that
+   shows the keyboard's frame, and a picture of the main menu;
+5. last, a ride on the real clock whose page loses the focus: the pause panel opens and the
+   clock stops.
 With --measure it also prints the frame times of the ride and the page's sizes.
 """
 
@@ -34,6 +37,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # hair apart. Metres and degrees.
 POSITION_TOLERANCE = 0.05
 ANGLE_TOLERANCE = 1.0
+# The page draws in software and so at the lightest quality level, as the desktop's window does
+# under Mesa; the desktop's headless run draws nothing and keeps the default level.
+NOT_COMPARED = {"/quality"}
 # The coins the clear pays, set by the script: the second bike's price in the garage.
 REWARD = 600
 RIDE_SECONDS = 46  # the golden clear of level 1 finishes at 44.2 s; the clear menu pays then
@@ -42,6 +48,15 @@ BUY = """# The garage from the main menu: the second bike, bought with the clear
 0.3 call * MainMenu.Play
 0.8 call * CarSelection.Right
 1.3 call * CarSelection.Buy
+"""
+
+# What the browser's player does first on the main menu (a click and a tap on ACCEPT), for the
+# desktop's save to go through the same.
+ACCEPT = """# Both notices of a fresh save accepted.
+0.5 pointer down 640 210
+0.6 pointer up 640 210
+1.0 pointer down 640 210
+1.1 pointer up 640 210
 """
 
 failures = []
@@ -82,6 +97,8 @@ def differences(a, b, path=""):
     out = []
     if isinstance(a, dict) and isinstance(b, dict):
         for k in sorted(set(a) | set(b)):
+            if f"{path}/{k}" in NOT_COMPARED:
+                continue
             if k not in a or k not in b:
                 out.append((f"{path}/{k}", a.get(k, "(none)"), b.get(k, "(none)")))
             else:
@@ -175,10 +192,13 @@ def main():
             f.write(ride_script())
         with open(os.path.join(root, "buy.txt"), "w") as f:
             f.write(BUY)
+        with open(os.path.join(root, "accept.txt"), "w") as f:
+            f.write(ACCEPT)
         server, base = serve(root)
 
         # The desktop's headless runs of the same scripts, on a fresh save of their own.
         data = os.path.join(work, "native-save")
+        native(a.native, ["--scene", "0", "--script", os.path.join(root, "accept.txt"), "--seconds", "2"], data)
         want_ride = native(a.native, ["--scene", "1", "--level", "1", "--script", os.path.join(root, "ride.txt"),
                                       "--seconds", str(RIDE_SECONDS)], data)
         want_buy = native(a.native, ["--scene", "0", "--script", os.path.join(root, "buy.txt"), "--seconds", "3"], data)
@@ -187,6 +207,29 @@ def main():
         chrome = Chromium(1280, 720)
         try:
             chrome.call("Page.addScriptToEvaluateOnNewDocument", source=FRAME_STAMPS)
+
+            # The main menu as a player opens it: the page alone, from a fresh profile (nothing
+            # in the browser's cache), on the real clock.
+            t0 = time.time()
+            chrome.navigate(base + "index.html?seconds=6&dump-state")
+            chrome.wait_for("typeof Browser !== 'undefined' && Browser.mainLoop.currentFrameNumber >= 1", 120, "the main menu")
+            menu_seconds = time.time() - t0
+            time.sleep(1.0)
+            chrome.click(640, 510)  # ACCEPT on the privacy policy, by mouse
+            time.sleep(0.8)
+            chrome.tap(640, 510)  # ACCEPT on the second notice, by touch
+            time.sleep(0.8)
+            chrome.press("Enter", "Enter", 13)  # the keyboard's first key shows its frame on PLAY
+            time.sleep(1.0)
+            chrome.screenshot(os.path.join(a.out, "web-menu.png"))
+            chrome.wait_for("typeof Module !== 'undefined' && Module.gameStatus !== undefined", 120, "the main menu's end")
+            menu = last_json(chrome.evaluate("Module.printed"), "the main menu")
+            check(menu["settings"].get("privacypolicy") == 1 and menu["settings"].get("privacy") == 1,
+                  f"a click and a tap accept the two notices ({menu['settings']})")
+            check(menu["focus"] == "MenuCanvas/MainPanel/Play" and menu["focusVisible"],
+                  f"a key shows the frame on PLAY ({menu['focus']}, shown: {menu['focusVisible']})")
+            check(menu_seconds < 60, f"the main menu shows its first frame {menu_seconds:.2f} s after the address is opened")
+            chrome.wait_for("Module.savesInFlight === 0", 30, "the notices' answers written to IndexedDB")
             t0 = time.time()
             status, lines = page_run(chrome, base + f"index.html?headless&scene=1&level=1&script=ride.txt&seconds={RIDE_SECONDS}&dump-state",
                                      900, "the ride in the browser", picture_at=600, picture=os.path.join(a.out, "web-ride.png"))
@@ -221,14 +264,14 @@ def main():
             check(got_after["settings"] == got_buy["settings"],
                   "after a reload the browser still has the purchase: " + json.dumps(got_after["settings"], sort_keys=True))
 
-            # The main menu as a player opens it: the page alone, its real clock.
-            t0 = time.time()
-            chrome.navigate(base + "index.html")
-            chrome.wait_for("typeof Browser !== 'undefined' && Browser.mainLoop.currentFrameNumber >= 1", 120, "the main menu")
-            menu_seconds = time.time() - t0
-            time.sleep(2.0)
-            chrome.screenshot(os.path.join(a.out, "web-menu.png"))
-            check(chrome.evaluate("Module.gameStatus === undefined"), f"the main menu runs ({menu_seconds:.2f} s to its first frame)")
+            # The ride loses the focus (the player goes to another window or tab): it pauses.
+            chrome.navigate(base + "index.html?scene=1&level=1&seconds=6&dump-state")
+            chrome.wait_for("window.frameStamps && window.frameStamps.length >= 30", 120, "the ride on the real clock")
+            chrome.evaluate("window.dispatchEvent(new FocusEvent('blur')), true")
+            chrome.wait_for("typeof Module !== 'undefined' && Module.gameStatus !== undefined", 120, "the ride that lost the focus")
+            paused = last_json(chrome.evaluate("Module.printed"), "the ride that lost the focus")
+            check(paused["scene"] == 1 and paused["timeScale"] == 0 and paused["roots"][-1] == "PauseMenu(Clone)",
+                  f"a ride whose page loses the focus pauses (time scale {paused['timeScale']}, last root {paused['roots'][-1]})")
         finally:
             chrome.close()
             server.shutdown()
