@@ -167,6 +167,26 @@ def page_run(chrome, url, timeout, what, picture_at=None, picture=None):
     return status, lines
 
 
+def desktop_frame_time(exe, script, data_dir):
+    """The desktop build's mean frame, in a 1280x720 window under Xvfb (Mesa's software
+    renderer), with its frame cap lifted: the same ride ridden twice, 2 s and RIDE_SECONDS
+    long, so that the start-up drops out of the difference."""
+    runs = []
+    for seconds in (2, RIDE_SECONDS):
+        shutil.rmtree(data_dir, ignore_errors=True)
+        t0 = time.time()
+        r = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", exe, "--width", "1280", "--height", "720",
+                            "--data-dir", data_dir, "--scene", "1", "--level", "1", "--script", script,
+                            "--seconds", str(seconds), "--fps", "1000", "--dump-state"],
+                           capture_output=True, text=True, timeout=600, env=dict(os.environ, ALSOFT_DRIVERS="null"))
+        wall = time.time() - t0
+        if r.returncode != 0:
+            return None
+        runs.append((wall, last_json(r.stdout.splitlines(), "the desktop window")["ride"]["frames"]))
+    (w1, f1), (w2, f2) = runs
+    return {"frames": f2 - f1, "mean_ms": 1000.0 * (w2 - w1) / max(1, f2 - f1)}
+
+
 def frame_times(stamps, first, last):
     gaps = sorted(b - a for a, b in zip(stamps[first:last], stamps[first + 1:last]))
     if not gaps:
@@ -286,6 +306,9 @@ def main():
             print(f"main menu: {menu_seconds:.2f} s from the address to its first frame")
             print(f"ride: {RIDE_SECONDS} s of play in {ride_wall:.1f} s;",
                   "frame times in the browser (frames 120 to the end):", json.dumps(frame_times(stamps, 120, len(stamps))))
+            print("the same ride in the desktop's window under Xvfb (Mesa):",
+                  json.dumps(desktop_frame_time(a.native, os.path.join(root, "ride.txt"), os.path.join(work, "desktop-save"))))
+            print("load average:", open("/proc/loadavg").read().split()[:3], "on", os.cpu_count(), "cores")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:
