@@ -143,10 +143,16 @@ def serve(folder):
 # Every frame the page runs is stamped (the game's frames are the page's animation frames).
 FRAME_STAMPS = """
 window.frameStamps = [];
+window.frameWork = [];
 (function () {
   var raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = function (callback) {
-    return raf(function (t) { window.frameStamps.push(performance.now()); callback(t); });
+    return raf(function (t) {
+      var start = performance.now();
+      window.frameStamps.push(start);
+      callback(t);
+      window.frameWork.push(performance.now() - start);
+    });
   };
 })();
 """
@@ -255,6 +261,7 @@ def main():
                                      900, "the ride in the browser", picture_at=600, picture=os.path.join(a.out, "web-ride.png"))
             ride_wall = time.time() - t0
             stamps = chrome.evaluate("window.frameStamps")
+            work_ms = sorted(chrome.evaluate("window.frameWork")[120:])
             got_ride = last_json(lines, "the browser's ride")
             with open(os.path.join(a.out, "ride-dumps.json"), "w") as f:
                 json.dump({"browser": got_ride, "desktop": want_ride}, f, indent=1)
@@ -305,7 +312,9 @@ def main():
             print("sizes:", json.dumps(sizes))
             print(f"main menu: {menu_seconds:.2f} s from the address to its first frame")
             print(f"ride: {RIDE_SECONDS} s of play in {ride_wall:.1f} s;",
-                  "frame times in the browser (frames 120 to the end):", json.dumps(frame_times(stamps, 120, len(stamps))))
+                  "frame times in the browser (frames 120 to the end):", json.dumps(frame_times(stamps, 120, len(stamps))),
+                  "of which in the game's frame function: mean %.1f ms, p95 %.1f ms" % (
+                      sum(work_ms) / max(1, len(work_ms)), work_ms[int(0.95 * (len(work_ms) - 1))] if work_ms else 0))
             print("the same ride in the desktop's window under Xvfb (Mesa):",
                   json.dumps(desktop_frame_time(a.native, os.path.join(root, "ride.txt"), os.path.join(work, "desktop-save"))))
             print("load average:", open("/proc/loadavg").read().split()[:3], "on", os.cpu_count(), "cores")
