@@ -188,6 +188,18 @@ class Chromium:
             self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
                       nativeVirtualKeyCode=key_code)
 
+    def another_tab_in_front(self, seconds):
+        """Another tab comes in front of the page for `seconds` (the page is hidden and loses
+        the focus), then closes."""
+        mine = next(t["targetId"] for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page")
+        other = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.call("Target.activateTarget", targetId=other)
+        time.sleep(seconds)
+        hidden = self.evaluate("document.visibilityState") == "hidden"
+        self.call("Target.activateTarget", targetId=mine)
+        self.call("Target.closeTarget", targetId=other)
+        return hidden
+
     def screenshot(self, file):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(file, "wb") as f:

@@ -10,8 +10,8 @@
 4. first of all, on the fresh profile: the main menu as a player opens it, on the real clock:
    the time it takes to show, a mouse click and a tap on the two notices' ACCEPT, a key that
    shows the keyboard's frame, and a picture of the main menu;
-5. last, a ride on the real clock whose page loses the focus: the pause panel opens and the
-   clock stops.
+5. last, rides on the real clock whose page loses the focus, and whose tab goes behind
+   another: the pause panel opens and the clock stops.
 With --measure it also prints the frame times of the ride and the page's sizes.
 """
 
@@ -299,6 +299,16 @@ def main():
             paused = last_json(chrome.evaluate("Module.printed"), "the ride that lost the focus")
             check(paused["scene"] == 1 and paused["timeScale"] == 0 and paused["roots"][-1] == "PauseMenu(Clone)",
                   f"a ride whose page loses the focus pauses (time scale {paused['timeScale']}, last root {paused['roots'][-1]})")
+
+            # Another tab in front: the page is hidden (and its animation frames stop).
+            chrome.navigate(base + "index.html?scene=1&level=1&seconds=6&dump-state")
+            chrome.wait_for("window.frameStamps && window.frameStamps.length >= 30", 120, "the ride on the real clock")
+            hidden = chrome.another_tab_in_front(1.0)
+            chrome.wait_for("typeof Module !== 'undefined' && Module.gameStatus !== undefined", 120, "the ride behind another tab")
+            behind = last_json(chrome.evaluate("Module.printed"), "the ride behind another tab")
+            check(hidden and behind["timeScale"] == 0 and behind["roots"][-1] == "PauseMenu(Clone)",
+                  f"a ride whose tab goes behind another pauses (hidden: {hidden}, time scale {behind['timeScale']}, "
+                  f"last root {behind['roots'][-1]})")
         finally:
             chrome.close()
             server.shutdown()
