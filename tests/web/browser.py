@@ -90,12 +90,13 @@ class Chromium:
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
              "--disable-backgrounding-occluded-windows"]
 
-    def __init__(self, width=1280, height=720):
+    def __init__(self, width=1280, height=720, sound_waits_for_gesture=False):
         exe = shutil.which("chromium") or shutil.which("chromium-browser")
         if not exe:
             raise RuntimeError("no chromium (scripts/deps --web installs it)")
         self.profile = tempfile.mkdtemp(prefix="pedalrush-chromium-")
-        flags = list(self.FLAGS) + [f"--window-size={width},{height}", f"--user-data-dir={self.profile}",
+        # The tests' browser plays sound at once; a player's waits for the first gesture.
+        flags = [f for f in self.FLAGS if not (sound_waits_for_gesture and f.startswith("--autoplay-policy"))] + [f"--window-size={width},{height}", f"--user-data-dir={self.profile}",
                                     "--remote-debugging-port=0", "about:blank"]
         # Chromium's sandbox refuses to run as root; anyone else keeps it.
         if os.geteuid() == 0:

@@ -11,7 +11,9 @@
    the time it takes to show, a mouse click and a tap on the two notices' ACCEPT, a key that
    shows the keyboard's frame, and a picture of the main menu;
 5. last, rides on the real clock whose page loses the focus, and whose tab goes behind
-   another: the pause panel opens and the clock stops.
+   another: the pause panel opens and the clock stops;
+6. in a browser that holds sound until a gesture, as a player's does: the game's sound is
+   held on the main menu and plays from the first key.
 With --measure it also prints the frame times of the ride and the page's sizes.
 """
 
@@ -309,6 +311,22 @@ def main():
             check(hidden and behind["timeScale"] == 0 and behind["roots"][-1] == "PauseMenu(Clone)",
                   f"a ride whose tab goes behind another pauses (hidden: {hidden}, time scale {behind['timeScale']}, "
                   f"last root {behind['roots'][-1]})")
+        finally:
+            chrome.close()
+            server.shutdown()
+
+        # Sound waits for the player's first gesture, as browsers want.
+        server, base = serve(root)
+        chrome = Chromium(1280, 720, sound_waits_for_gesture=True)
+        try:
+            chrome.navigate(base + "index.html?seconds=30")
+            chrome.wait_for("typeof Browser !== 'undefined' && Browser.mainLoop.currentFrameNumber >= 5", 120, "the main menu")
+            states = ("(function () { var s = []; for (var k in AL.contexts) if (AL.contexts[k]) s.push(AL.contexts[k].audioCtx.state);"
+                      " return s.join(','); })()")
+            before = chrome.evaluate(states)
+            chrome.press("a", "KeyA", 65)
+            chrome.wait_for(states + " === 'running'", 10, "the sound after the first key")
+            check(before == "suspended", f"the sound is held until the first gesture ({before}), and plays from the first key")
         finally:
             chrome.close()
             server.shutdown()
