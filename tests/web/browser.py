@@ -88,7 +88,7 @@ class Chromium:
     FLAGS = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
              "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--no-default-browser-check",
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-             "--disable-backgrounding-occluded-windows"]
+             "--disable-backgrounding-occluded-windows", "--disable-dev-shm-usage"]
 
     def __init__(self, width=1280, height=720, sound_waits_for_gesture=False):
         exe = shutil.which("chromium") or shutil.which("chromium-browser")
@@ -127,7 +127,10 @@ class Chromium:
         self.events = []
         self.call("Page.enable")
         self.call("Runtime.enable")
-        # The page's own size, whatever the headless window's frame takes.
+        self.resize(width, height)
+
+    def resize(self, width, height):
+        """The page's own size (the browser window's inside), whatever the headless window's frame takes."""
         self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1, mobile=False)
 
     def call(self, method, **params):

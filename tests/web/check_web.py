@@ -9,7 +9,8 @@
    are gone: the save lives in the browser's IndexedDB;
 4. first of all, on the fresh profile: the main menu as a player opens it, on the real clock:
    the time it takes to show, a mouse click and a tap on the two notices' ACCEPT, a key that
-   shows the keyboard's frame, and a picture of the main menu;
+   shows the keyboard's frame, a picture of the main menu, and the canvas following the
+   window to another size;
 5. last, rides on the real clock whose page loses the focus, and whose tab goes behind
    another: the pause panel opens and the clock stops;
 6. in a browser that holds sound until a gesture, as a player's does: the game's sound is
@@ -250,6 +251,11 @@ def main():
             chrome.press("Enter", "Enter", 13)  # the keyboard's first key shows its frame on PLAY
             time.sleep(1.0)
             chrome.screenshot(os.path.join(a.out, "web-menu.png"))
+            # The canvas follows the window.
+            chrome.resize(900, 600)
+            size = chrome.wait_for("Module.canvas.width == 900 && Module.canvas.height == 600 && 'yes'", 5, "the canvas at 900x600")
+            chrome.resize(1280, 720)
+            check(size == "yes", "the canvas follows the window to 900x600")
             chrome.wait_for("typeof Module !== 'undefined' && Module.gameStatus !== undefined", 120, "the main menu's end")
             menu = last_json(chrome.evaluate("Module.printed"), "the main menu")
             check(menu["settings"].get("privacypolicy") == 1 and menu["settings"].get("privacy") == 1,
