@@ -296,3 +296,91 @@ TEST_F(Lifecycle, PooledCopiesStartWhenTakenAndAgainWhenTakenBack) {
     EXPECT_TRUE(stranger.activeInHierarchy());
     EXPECT_EQ(pool.idle(), 0);
 }
+
+namespace {
+class LoudRecorder : public Recorder {};
+} // namespace
+
+// Finding by class visits the scene's lists of each class: the answer must still be the
+// scene's order (objects as made, then components as added), over subclasses, components
+// added later to older objects, and objects that leave or switch off.
+TEST_F(Lifecycle, FindingByClassKeepsSceneOrderOverSubclassesAndChanges) {
+    Object& a = make("A");
+    Object& b = make("B");
+    Object& c = make("C");
+    auto& loudB = b.addComponent<LoudRecorder>();
+    auto& lateA = a.addComponent<LoudRecorder>(); // added last, to the first object
+    a.getComponent<Recorder>()->setEnabled(false); // a disabled component is still found
+    auto found = [&] {
+        std::vector<Recorder*> out;
+        engine.scene().findObjectsOfType(out);
+        return out;
+    };
+    const auto ra = a.getComponent<Recorder>(), rb = b.getComponent<Recorder>(), rc = c.getComponent<Recorder>();
+    EXPECT_EQ(found(), (std::vector<Recorder*>{ra, &lateA, rb, &loudB, rc}));
+    std::vector<LoudRecorder*> loud;
+    engine.scene().findObjectsOfType(loud);
+    EXPECT_EQ(loud, (std::vector<LoudRecorder*>{&lateA, &loudB}));
+    EXPECT_EQ(engine.scene().findObjectOfType<LoudRecorder>(), &lateA);
+
+    a.setActive(false);
+    EXPECT_EQ(found(), (std::vector<Recorder*>{rb, &loudB, rc}));
+    EXPECT_EQ(engine.scene().findObjectOfType<LoudRecorder>(), &loudB);
+    engine.scene().destroy(b); // marked: not found from now, gone at the frame's end
+    EXPECT_EQ(found(), (std::vector<Recorder*>{rc}));
+    engine.frame(1.0f / 60);
+    a.setActive(true);
+    engine.scene().destroyComponent(lateA);
+    EXPECT_EQ(found(), (std::vector<Recorder*>{ra, rc}));
+    EXPECT_EQ(engine.scene().findObjectOfType<LoudRecorder>(), nullptr);
+    Object& d = make("D");
+    d.transform().setParent(&a.transform());
+    EXPECT_EQ(found(), (std::vector<Recorder*>{ra, rc, d.getComponent<Recorder>()}));
+}
+
+// World placements are kept between questions: every change above a transform (its own, a
+// parent's, a new parent, leaving one) must show at once, to the bit as worked out afresh.
+TEST_F(Lifecycle, KeptWorldPlacementsFollowEveryChangeAbove) {
+    Scene& s = engine.scene();
+    Object& top = s.createObject("Top");
+    Object& mid = s.createObject("Mid", &top.transform());
+    Object& leaf = s.createObject("Leaf", &mid.transform());
+    Object& other = s.createObject("Other");
+    // The same chain made afresh from the same local placements, for the expected answer.
+    auto afresh = [&](const Transform& t) {
+        Mat4 m(1.0f);
+        std::vector<const Transform*> chain;
+        for (const Transform* p = &t; p; p = p->parent()) chain.push_back(p);
+        Quat q(1, 0, 0, 0);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Transform& p = **it;
+            m = m * (glm::translate(Mat4(1.0f), p.localPosition()) * glm::mat4_cast(p.localRotation()) *
+                     glm::scale(Mat4(1.0f), p.localScale()));
+            q = it == chain.rbegin() ? p.localRotation() : glm::normalize(q * p.localRotation());
+        }
+        return std::pair{m, q};
+    };
+    auto check = [&](const char* when) {
+        const auto [m, q] = afresh(leaf.transform());
+        EXPECT_TRUE(leaf.transform().localToWorldMatrix() == m) << when;
+        EXPECT_TRUE(leaf.transform().rotation() == q) << when;
+        const Transform* up = leaf.transform().parent();
+        const Vec3 at = leaf.transform().localPosition();
+        EXPECT_TRUE(leaf.transform().position() == (up ? Vec3(afresh(*up).first * Vec4(at, 1.0f)) : at)) << when;
+    };
+    leaf.transform().setLocalPosition({0, 1, 2});
+    mid.transform().setLocalRotation(eulerToQuat({0, 30, 0}));
+    check("first asked");
+    top.transform().setLocalPosition({5, 0, 0});
+    check("the top moved");
+    top.transform().setLocalRotation(eulerToQuat({10, 0, 5}));
+    mid.transform().setLocalScale({2, 2, 2});
+    check("the top turned and the middle grew");
+    other.transform().setLocalPosition({0, 0, 40});
+    leaf.transform().setParent(&other.transform(), false);
+    check("a new parent");
+    other.transform().rotate({0, 90, 0});
+    check("the new parent turned");
+    leaf.transform().setParent(nullptr, false);
+    check("no parent");
+}

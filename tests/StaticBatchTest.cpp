@@ -199,4 +199,27 @@ TEST_F(CourseDrawing, StillShadowsAreRedrawnOnlyWhenTheShadowBoxMoves) {
     EXPECT_LT(redraws, frames / 4);
 }
 
+// Between redraws of the still casters only what the moving ones covered is copied back from
+// the kept map: the picture must be the one drawn with every caster drawn afresh, frame after
+// frame while the bike, its rider and the traffic move over it.
+TEST_F(CourseDrawing, KeptStillShadowsDrawWhatEveryCasterDrawnAfreshDraws) {
+    open(8, true);
+    ride(30);
+    int moved = 0;
+    for (int turn = 0; turn < 6; ++turn) {
+        ride(15);
+        renderer->render(e->scene(), e->gui());
+        moved += renderer->lastFrameStats().stillShadowRedraws == 0;
+        const std::vector<unsigned char> kept = pixels();
+        renderer->setStillShadowCache(false);
+        renderer->render(e->scene(), e->gui());
+        const std::vector<unsigned char> afresh = pixels();
+        renderer->setStillShadowCache(true);
+        ASSERT_EQ(kept.size(), afresh.size());
+        EXPECT_EQ(std::memcmp(kept.data(), afresh.data(), kept.size()), 0) << "turn " << turn;
+    }
+    EXPECT_GT(game::bicycle_code::bikeSpeed, 10.0f) << "the bike was riding";
+    EXPECT_GT(moved, 0) << "some frames copied only the moving casters' part back";
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -259,4 +261,44 @@ TEST(UiBindingContent, MistakesInABindingAreRefusedWithTheirPlace) {
         EXPECT_NE(engine.contentErrors().back().find(c.says), std::string::npos) << engine.contentErrors().back();
         EXPECT_NE(engine.contentErrors().back().find("Thing.json"), std::string::npos) << engine.contentErrors().back();
     }
+}
+
+// Canvases of equal sort order draw in the order a walk down the hierarchy meets them (roots
+// in scene order, children in theirs), whatever order they were made in; a canvas inside a
+// switched-on canvas is a part of it, inside a switched-off one a canvas of its own.
+TEST(UiDrawOrder, CanvasesFollowTheHierarchyWalkNotTheOrderTheyWereMade) {
+    Engine engine;
+    engine.openEmptyScene();
+    Scene& s = engine.scene();
+    auto element = [&](const char* name, Transform* parent, bool canvas) -> Object& {
+        Object& o = s.createObject(name, parent);
+        o.addComponent<RectTransform>();
+        if (canvas) o.addComponent<Canvas>();
+        o.addComponent<Image>();
+        return o;
+    };
+    Object& holder = element("Holder", nullptr, false);    // a root, first in the scene
+    element("Later", nullptr, true);                       // a root canvas made next
+    Object& branch = element("Branch", &holder.transform(), false);
+    Object& deep = element("Deep", &branch.transform(), true); // made last, met first
+    element("Part", &deep.transform(), true);              // inside Deep: one of its pieces
+    Object& off = element("Off", &holder.transform(), true);
+    off.getComponent<Canvas>()->setEnabled(false);
+    element("Inner", &off.transform(), true);
+    Object& last = element("Top", nullptr, true);
+    last.getComponent<Canvas>()->sortOrder = -1;
+    engine.frame(1.0f / 60);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (Graphic* g : engine.ui().drawOrder(s)) out.push_back(g->object().name());
+        return out;
+    };
+    // Holder and Branch lie under no canvas; Off's own image is no canvas's either.
+    EXPECT_EQ(names(), (std::vector<std::string>{"Top", "Deep", "Part", "Inner", "Later"}));
+    off.getComponent<Canvas>()->setEnabled(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Top", "Deep", "Part", "Off", "Inner", "Later"}));
+    branch.setActive(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Top", "Off", "Inner", "Later"}));
+    s.destroy(off);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Top", "Later"}));
 }

@@ -60,6 +60,10 @@ private:
     bool awoken_ = false;
     bool live_ = false; // onActivated delivered and not yet matched by onDeactivated
     bool destroyPending_ = false;
+    // Where the component stands in the scene's order (its object's, then its own on the
+    // object) and which of the scene's lists by class holds it.
+    unsigned long long sceneOrder_ = 0;
+    unsigned classGroup_ = 0;
     LifeToken life_ = std::make_shared<int>(0);
 };
 

@@ -21,6 +21,7 @@ Scene::~Scene() {
     tearingDown_ = true;
     order_.clear();
     behaviours_.clear();
+    classes_.clear();
     owned_.clear();
 }
 
@@ -37,7 +38,27 @@ Object& Scene::createObject(std::string name, Transform* parent) {
     return ref;
 }
 
+void Scene::enlist(Component& c) {
+    c.sceneOrder_ = (static_cast<unsigned long long>(c.object_->id_) << 32) | nextAttach_++;
+    const std::type_info* type = &typeid(c);
+    auto g = std::find_if(classes_.begin(), classes_.end(), [&](const ClassGroup& e) { return e.type == type; });
+    if (g == classes_.end()) g = classes_.insert(classes_.end(), ClassGroup{type, {}});
+    c.classGroup_ = static_cast<unsigned>(g - classes_.begin());
+    // Nearly always the newest of its class; a component added to an older object goes
+    // among the others at its object's place.
+    auto& m = g->members;
+    if (m.empty() || orderOf(*m.back()) < c.sceneOrder_)
+        m.push_back(&c);
+    else
+        m.insert(std::upper_bound(m.begin(), m.end(), c.sceneOrder_,
+                                  [](unsigned long long key, const Component* e) { return key < orderOf(*e); }),
+                 &c);
+}
+
+void Scene::delist(Component& c) { std::erase(classes_[c.classGroup_].members, &c); }
+
 void Scene::componentAttached(Component& c) {
+    enlist(c);
     if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
     if (buildDepth_ > 0)
         pendingWake_.push_back(&c);
@@ -137,6 +158,7 @@ void Scene::removeNow(Component& c) {
     if (c.awoken_) c.onRemoved();
     if (auto* b = dynamic_cast<Behaviour*>(&c)) std::erase(behaviours_, b);
     std::erase(pendingWake_, &c);
+    delist(c);
     std::erase_if(c.object_->components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
@@ -153,6 +175,13 @@ void Scene::removeNow(Object& obj) {
     obj.transform_.detachFromParent();
     for (Object* o : sub) o->id_ = 0; // marks "leaving now"
     std::erase_if(behaviours_, [](Behaviour* b) { return b->object_->id_ == 0; });
+    for (Object* o : sub)
+        for (auto& c : o->components_) leavingClasses_.push_back(c->classGroup_);
+    std::sort(leavingClasses_.begin(), leavingClasses_.end());
+    leavingClasses_.erase(std::unique(leavingClasses_.begin(), leavingClasses_.end()), leavingClasses_.end());
+    for (unsigned g : leavingClasses_)
+        std::erase_if(classes_[g].members, [](const Component* c) { return c->object_->id_ == 0; });
+    leavingClasses_.clear();
     std::erase_if(order_, [](Object* o) { return o->id_ == 0; });
     std::erase_if(pendingWake_, [](Component* c) { return c->object_->id_ == 0; });
     // Children first, so no object outlives the parent it points to while freeing.

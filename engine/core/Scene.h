@@ -4,6 +4,7 @@
 // create and destroy objects and components while it runs. Nothing leaves before the end of
 // the frame: what is destroyed is marked, skipped by the rest of the frame, and removed by
 // flushDestroyed.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,6 +85,16 @@ private:
     void collectSubtree(Object& obj, std::vector<Object*>& out) const;
     template <class F>
     void eachBehaviour(F&& f);
+    void enlist(Component& c);
+    void delist(Component& c);
+    static unsigned long long orderOf(const Component& c) { return c.sceneOrder_; }
+
+    // Every component of the scene, by class, each list in scene order: looking for the
+    // components of one kind visits those alone, not every object of the course.
+    struct ClassGroup {
+        const std::type_info* type;
+        std::vector<Component*> members;
+    };
 
     Engine& engine_;
     int buildIndex_;
@@ -104,26 +115,46 @@ private:
         Handle<Component> component;
     };
     std::vector<Leaving> leaving_;
+    std::vector<ClassGroup> classes_;
+    std::vector<unsigned> leavingClasses_;
+    unsigned nextAttach_ = 1;
     int buildDepth_ = 0;
     bool tearingDown_ = false;
 };
 
 template <class T>
 T* Scene::findObjectOfType() const {
-    for (Object* o : order_) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (T* c = o->getComponent<T>()) return c;
+    // The first in scene order: each class's list is in that order, so its first match is
+    // its candidate.
+    T* best = nullptr;
+    for (const ClassGroup& g : classes_) {
+        if (g.members.empty() || !detail::isOfType<T>(*g.members.front())) continue;
+        for (Component* c : g.members) {
+            const Object& o = c->object();
+            if (c->destroyed() || o.destroyed() || !o.activeInHierarchy()) continue;
+            if (!best || orderOf(*c) < orderOf(*best)) best = static_cast<T*>(c);
+            break;
+        }
     }
-    return nullptr;
+    return best;
 }
 
 template <class T>
 void Scene::findObjectsOfType(std::vector<T*>& out) const {
-    for (Object* o : order_) {
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (const auto& c : o->components())
-            if (!c->destroyed() && detail::isOfType<T>(*c)) out.push_back(static_cast<T*>(c.get()));
+    const size_t first = out.size();
+    int classes = 0;
+    for (const ClassGroup& g : classes_) {
+        if (g.members.empty() || !detail::isOfType<T>(*g.members.front())) continue;
+        ++classes;
+        for (Component* c : g.members) {
+            const Object& o = c->object();
+            if (c->destroyed() || o.destroyed() || !o.activeInHierarchy()) continue;
+            out.push_back(static_cast<T*>(c));
+        }
     }
+    if (classes > 1)
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                  [](const T* a, const T* b) { return orderOf(*a) < orderOf(*b); });
 }
 
 } // namespace engine

@@ -10,13 +10,23 @@ const LifeToken& Transform::lifeToken() const { return owner_.lifeToken(); }
 
 void Transform::touch() {
     ++changeCount_;
+    matrixKnown_ = rotationKnown_ = false;
     for (Transform* c : children_) c->touch();
 }
 
+void Transform::forgetWorld() {
+    matrixKnown_ = rotationKnown_ = false;
+    for (Transform* c : children_) c->forgetWorld();
+}
+
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!matrixKnown_) {
+        const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                           glm::scale(Mat4(1.0f), localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        matrixKnown_ = true;
+    }
+    return worldMatrix_;
 }
 
 Vec3 Transform::position() const {
@@ -24,7 +34,11 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!rotationKnown_) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationKnown_ = true;
+    }
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -89,6 +103,7 @@ void Transform::detachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    forgetWorld();
 }
 
 void Transform::setParent(Transform* parent, bool keepWorld) {

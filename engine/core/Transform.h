@@ -1,6 +1,7 @@
 #pragma once
 // Placement of an object: local position, rotation and scale under an optional parent.
-// World placement is derived from the parents each time it is asked for.
+// World placement is derived from the parents, and kept until this transform or one of its
+// parents changes (every change reaches the children through touch()).
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,7 @@ private:
     friend class Scene;
     friend class Object;
     void touch();
+    void forgetWorld();
     void detachFromParent();
 
     Object& owner_;
@@ -85,6 +87,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     unsigned changeCount_ = 0;
+    // The world placement as last worked out (exactly as it would be again).
+    mutable Mat4 worldMatrix_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool matrixKnown_ = false, rotationKnown_ = false;
 };
 
 } // namespace engine

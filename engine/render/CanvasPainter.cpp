@@ -69,6 +69,10 @@ void CanvasPainter::draw(Scene& scene, const Gui& gui, int width, int height, Fr
 }
 
 void CanvasPainter::drawImage(const Image& image) {
+    // A wholly clear image leaves every pixel as it was (its blend keeps colour and alpha):
+    // the panels that only hold others are not blended over the view for nothing.
+    const Vec4 color = image.drawColor();
+    if (color.w <= 0.0f) return;
     UiRect r = screenRectOf(image.object());
     std::shared_ptr<Texture> tex;
     if (!image.sprite.empty()) {
@@ -84,7 +88,6 @@ void CanvasPainter::drawImage(const Image& image) {
         r.max = c + fit * 0.5f;
     }
     const GLuint glTex = tex ? resources_.texture(tex) : resources_.whiteTexture();
-    const Vec4 color = image.drawColor();
     if (!image.fillCenter) {
         const float s = canvasScaleOf(image.object());
         const float w = std::min(image.outlineWidth * s, std::min(r.size().x, r.size().y) * 0.5f);

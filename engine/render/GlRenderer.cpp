@@ -265,6 +265,7 @@ void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
     // box has moved; each frame starts from a copy of it and adds what moves.
     const StillShadowKey key{center, sun.direction(), radius, quality_.shadowMapSize, batches_.generation()};
     lightViewProj_ = shadowMap_.fit(sun.direction(), center, radius, quality_.shadowMapSize);
+    bool stillRedrawn = false;
     if (!stillShadowCache_) {
         stillShadowValid_ = false;
         shadowMap_.begin(quality_.shadowMapSize);
@@ -274,12 +275,24 @@ void GlRenderer::drawShadows(const Light& sun, const Camera& camera) {
         stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) { return item.still && caster(item); });
         stillShadow_ = key;
         stillShadowValid_ = true;
+        stillRedrawn = true;
         ++stats_.stillShadowRedraws;
     }
     if (stillShadowCache_) {
-        shadowMap_.beginFromStill();
-        stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) { return !item.still && caster(item); });
+        // Outside what the moving casters covered last frame the map still is the still
+        // casters' copy: only that part is copied back (the whole after a redraw).
+        if (stillRedrawn || !liveHoldsStill_)
+            shadowMap_.beginFromStill();
+        else
+            shadowMap_.beginFromStill(movedTexels_);
+        movedTexels_ = {};
+        stats_.shadowDrawCalls += drawDepthPass(lightViewProj_, [&](const DrawItem& item) {
+            if (item.still || !caster(item)) return false;
+            movedTexels_.add(shadowMap_.texelsUnder(lightViewProj_, item.sphere));
+            return true;
+        });
     }
+    liveHoldsStill_ = stillShadowCache_;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CCW);
     shadowsDrawn_ = true;

@@ -136,6 +136,9 @@ private:
     StillShadowKey stillShadow_;
     bool stillShadowValid_ = false;
     bool stillShadowCache_ = true;
+    // The shadow map holds the still casters' map but where the moving ones were drawn.
+    bool liveHoldsStill_ = false;
+    TexelRect movedTexels_;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleBurst*> bursts_;
     std::vector<float> particleInstances_; // x, y, z, size, r, g, b, a per droplet

@@ -1,5 +1,6 @@
 #include "engine/render/ShadowMap.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -23,6 +24,34 @@ Mat4 ShadowMap::fit(const Vec3& lightDir, const Vec3& center, float radius, int 
     const Mat4 view = glm::translate(Mat4(1.0f), Vec3(-c.x, -c.y, -c.z - back)) * turn;
     const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, back * 2.0f);
     return proj * view;
+}
+
+void TexelRect::add(const TexelRect& r) {
+    if (r.empty()) return;
+    if (empty()) {
+        *this = r;
+        return;
+    }
+    x0 = std::min(x0, r.x0);
+    y0 = std::min(y0, r.y0);
+    x1 = std::max(x1, r.x1);
+    y1 = std::max(y1, r.y1);
+}
+
+TexelRect ShadowMap::texelsUnder(const Mat4& lightViewProj, const Vec4& sphere) const {
+    // The box is orthographic: x and y of its clip space are linear in the world, so the
+    // sphere's extent along each is its centre's plus or minus its radius. Two texels more
+    // each side hold the rasteriser's rounding.
+    int lo[2], hi[2];
+    for (int row = 0; row < 2; ++row) {
+        const Vec3 axis(lightViewProj[0][row], lightViewProj[1][row], lightViewProj[2][row]);
+        const float at = glm::dot(axis, Vec3(sphere)) + lightViewProj[3][row];
+        const float reach = sphere.w * glm::length(axis);
+        const float half = static_cast<float>(size_) * 0.5f;
+        lo[row] = std::clamp(static_cast<int>(std::floor((at - reach + 1.0f) * half)) - 2, 0, size_);
+        hi[row] = std::clamp(static_cast<int>(std::ceil((at + reach + 1.0f) * half)) + 2, 0, size_);
+    }
+    return {lo[0], lo[1], hi[0], hi[1]};
 }
 
 void ShadowMap::drop(Target& t) {
@@ -70,10 +99,15 @@ void ShadowMap::begin(int size) {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void ShadowMap::beginFromStill() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live_.fbo);
-    glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+void ShadowMap::beginFromStill() { beginFromStill(TexelRect{0, 0, size_, size_}); }
+
+void ShadowMap::beginFromStill(const TexelRect& moved) {
+    if (!moved.empty()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, live_.fbo);
+        glBlitFramebuffer(moved.x0, moved.y0, moved.x1, moved.y1, moved.x0, moved.y0, moved.x1, moved.y1,
+                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, live_.fbo);
     glViewport(0, 0, size_, size_);
 }

@@ -11,6 +11,13 @@
 
 namespace engine {
 
+// A rectangle of a map's texels, [x0, x1) x [y0, y1); empty when x1 <= x0.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void add(const TexelRect& r);
+};
+
 class ShadowMap {
 public:
     ShadowMap() = default;
@@ -25,6 +32,11 @@ public:
     void beginStill(int size);
     // Binds the shadow map for drawing depth, starting from a copy of the still casters' map.
     void beginFromStill();
+    // The same when the shadow map already holds the still casters' map but for `moved`
+    // (what the moving casters covered when last drawn): only that part is copied back.
+    void beginFromStill(const TexelRect& moved);
+    // The texels a world sphere may cover on the map of `lightViewProj`, clipped to the map.
+    TexelRect texelsUnder(const Mat4& lightViewProj, const Vec4& sphere) const;
     // Binds the shadow map (made or resized as needed), cleared, for drawing every caster.
     void begin(int size);
     GLuint texture() const { return live_.texture; }

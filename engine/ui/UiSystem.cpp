@@ -351,38 +351,72 @@ void UiSystem::release(Scene& scene, PointerEventData& pointer, bool cancelled) 
     pointer.pressedHit.reset();
 }
 
-void UiSystem::collect(Object& o, Canvas* inside) {
-    if (!o.activeInHierarchy() || o.destroyed()) return;
-    if (!inside) {
-        if (Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) {
-            spans_.push_back({c, gathered_.size(), 0, c->sortOrder, spans_.size()});
-            inside = c;
-            for (const auto& comp : o.components())
-                if (detail::isOfType<Graphic>(*comp)) {
-                    auto* g = static_cast<Graphic*>(comp.get());
-                    if (g->enabled() && !g->destroyed()) gathered_.push_back(g);
-                }
-            for (Transform* child : o.transform().children()) collect(child->object(), inside);
-            spans_.back().end = gathered_.size();
-            return;
-        }
-    } else {
-        for (const auto& comp : o.components())
-            if (detail::isOfType<Graphic>(*comp)) {
-                    auto* g = static_cast<Graphic*>(comp.get());
-                    if (g->enabled() && !g->destroyed()) gathered_.push_back(g);
-                }
+namespace {
+
+// The first canvas on an object, when it is switched on: the one that makes the object a
+// canvas of its own.
+const Canvas* canvasOf(const Object& o) {
+    const Canvas* c = o.getComponent<Canvas>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+// Whether `a` comes before `b` walking the scene's hierarchy depth first, roots in scene
+// order, children in their order (neither inside the other).
+bool walkedBefore(const Object* a, const Object* b) {
+    auto depth = [](const Object* o) {
+        int d = 0;
+        for (const Transform* t = o->transform().parent(); t; t = t->parent()) ++d;
+        return d;
+    };
+    auto up = [](const Object* o) { return &o->transform().parent()->object(); };
+    int da = depth(a), db = depth(b);
+    for (; da > db; --da) a = up(a);
+    for (; db > da; --db) b = up(b);
+    while (a->transform().parent() != b->transform().parent()) a = up(a), b = up(b);
+    const Transform* parent = a->transform().parent();
+    if (!parent) return a->id() < b->id();
+    for (const Transform* t : parent->children()) {
+        if (&t->object() == a) return true;
+        if (&t->object() == b) return false;
     }
-    for (Transform* child : o.transform().children()) collect(child->object(), inside);
+    return false;
+}
+
+} // namespace
+
+// Below an active object: a child is active in the hierarchy when its own flag is on.
+void UiSystem::collect(Object& o) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    for (const auto& comp : o.components())
+        if (detail::isOfType<Graphic>(*comp)) {
+            auto* g = static_cast<Graphic*>(comp.get());
+            if (g->enabled() && !g->destroyed()) gathered_.push_back(g);
+        }
+    for (Transform* child : o.transform().children()) collect(child->object());
 }
 
 const std::vector<Graphic*>& UiSystem::drawOrder(Scene& scene) {
     gathered_.clear();
     spans_.clear();
     ordered_.clear();
-    roots_.clear();
-    scene.roots(roots_);
-    for (Object* r : roots_) collect(*r, nullptr);
+    // The outermost canvases switched on (one nested in another is a part of it), in the
+    // order a walk over the scene meets them.
+    canvases_.clear();
+    scene.findObjectsOfType(canvases_);
+    std::erase_if(canvases_, [](Canvas* c) {
+        if (canvasOf(c->object()) != c) return true;
+        for (const Transform* t = c->transform().parent(); t; t = t->parent())
+            if (canvasOf(t->object())) return true;
+        return false;
+    });
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && walkedBefore(&canvases_[j]->object(), &canvases_[j - 1]->object()); --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
+    for (Canvas* c : canvases_) {
+        spans_.push_back({c, gathered_.size(), 0, c->sortOrder, spans_.size()});
+        collect(c->object());
+        spans_.back().end = gathered_.size();
+    }
     stableSortInPlace(spans_, [](const CanvasSpan& a, const CanvasSpan& b) {
         return a.sortOrder < b.sortOrder;
     });

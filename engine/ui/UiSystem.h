@@ -85,7 +85,7 @@ private:
     void move(PointerEventData& p, Vec2 to);
     void release(Scene& scene, PointerEventData& p, bool cancelled);
     PointerEventData& pointerFor(int id);
-    void collect(Object& o, Canvas* inside);
+    void collect(Object& o);
     void navigate(Scene& scene);
     void gatherFocusables(Scene& scene);
     bool reachable(Object& element, const std::vector<Graphic*>& order) const;
@@ -99,7 +99,7 @@ private:
     std::vector<UiHit> hits_;
     std::vector<Graphic*> gathered_, ordered_;
     std::vector<CanvasSpan> spans_;
-    std::vector<Object*> roots_;
+    std::vector<Canvas*> canvases_;
     const PointerEventData* current_ = nullptr;
 
     Handle<Object> focus_;
