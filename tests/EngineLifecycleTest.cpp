@@ -264,6 +264,11 @@ TEST_F(Lifecycle, PooledCopiesStartWhenTakenAndAgainWhenTakenBack) {
     const auto& order = engine.scene().objects();
     EXPECT_EQ(order[order.size() - 2], a) << "at the end of scene order, as if just made";
     EXPECT_EQ(order.back()->name(), "Core");
+    std::vector<Recorder*> found;
+    engine.scene().findObjectsOfType(found);
+    ASSERT_GE(found.size(), 2u);
+    EXPECT_EQ(found[found.size() - 2]->id, "Later");
+    EXPECT_EQ(&found.back()->object(), order.back()) << "a search by type meets it where scene order has it";
     g_calls.clear();
     engine.frame(0.01f);
     EXPECT_EQ(count("P.start"), 1);

@@ -122,6 +122,13 @@ void Scene::destroy(Object& obj, float delay) {
 void Scene::reuse(Object& obj) {
     // Parents before children, as a build makes them.
     if (auto it = std::find(order_.begin(), order_.end(), &obj); it != order_.end()) std::rotate(it, it + 1, order_.end());
+    // It counts as just made: a new id, and its components at the end of their class lists,
+    // so a search by type meets it where scene order has it.
+    obj.id_ = nextId_++;
+    for (auto& c : obj.components_) {
+        delist(*c);
+        enlist(*c);
+    }
     for (auto& c : obj.components_) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b) continue;
