@@ -32,7 +32,7 @@ void spokes(MeshBuilder& b) {
 } // namespace
 
 const std::vector<std::string_view>& primitiveNames() {
-    static const std::vector<std::string_view> names = {"box", "plane", "cylinder", "sphere", "capsule", "torus", "tyre", "cone", "spokes"};
+    static const std::vector<std::string_view> names = {"box", "plane", "cylinder", "sphere", "lowsphere", "capsule", "torus", "tyre", "cone", "spokes"};
     return names;
 }
 
@@ -45,6 +45,9 @@ bool buildPrimitive(std::string_view name, Mesh& out) {
     else if (name == "plane") b.plane(10.0f, 10.0f, Vec2(10.0f));
     else if (name == "cylinder") b.cylinder(0.5f, 2.0f, 16);
     else if (name == "sphere") b.sphere(0.5f, 16, 10);
+    // A third of the triangles, for small or flattened pieces (fronds, lamps) that are many in a
+    // course and never seen up close enough to show their facets.
+    else if (name == "lowsphere") b.sphere(0.5f, 10, 7);
     else if (name == "capsule") b.capsule(0.5f, 2.0f, 12, 8);
     else if (name == "torus") b.torus(0.5f, 0.1f, 32, 8);
     else if (name == "tyre") {

@@ -100,11 +100,11 @@ inline Node tree(const std::string& name, Tree kind, P at, double size, Rgb crow
         n.child(part("Trunk", "cylinder", trunk, 0, 2.4 * k, 0, 0.28 * k, 2.4 * k, 0.28 * k));
         for (int i = 0; i < 5; ++i) {
             const double a = 72.0 * i + 15.0;
-            n.child(part("Frond" + std::to_string(i), "sphere", shade(crown, i % 2 ? 0.9 : 1.0), std::sin(rad(a)) * 1.3 * k,
+            n.child(part("Frond" + std::to_string(i), "lowsphere", shade(crown, i % 2 ? 0.9 : 1.0), std::sin(rad(a)) * 1.3 * k,
                          4.65 * k, std::cos(rad(a)) * 1.3 * k, 0.7 * k, 0.12 * k, 2.8 * k)
                         .rotation(20, a, 0));
         }
-        n.child(part("Tuft", "sphere", shade(crown, 0.8), 0, 4.85 * k, 0, 0.8 * k, 0.6 * k, 0.8 * k));
+        n.child(part("Tuft", "lowsphere", shade(crown, 0.8), 0, 4.85 * k, 0, 0.8 * k, 0.6 * k, 0.8 * k));
         break;
     case Tree::SnowPine:
         n.child(part("Trunk", "cylinder", trunk, 0, 0.9 * k, 0, 0.35 * k, 0.9 * k, 0.35 * k));
