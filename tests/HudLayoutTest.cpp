@@ -8,8 +8,10 @@
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bike/pedalControls.h"
+#include "game/ride/PassengerHint.h"
 #include "game/state/Constants.h"
 
 using namespace engine;
@@ -228,4 +230,44 @@ TEST(HudLayout, HoldingTheAccelerateButtonRidesTheBikeForwardAndLettingGoCoasts)
     EXPECT_GT(held.dump["bikeSpeed"].get<double>(), 3.0);
     EXPECT_EQ(released.dump["constants"]["accel"], false);
     EXPECT_LT(released.dump["bikeSpeed"].get<double>(), held.dump["bikeSpeed"].get<double>() + 1e-9);
+}
+
+// The passengers' errand lays its hint and its fill circle over the ride: on every errand
+// level and every screen both stay on screen and clear of the buttons, the stunt buttons'
+// room and the read-outs, so the hint never runs under a button a thumb is on.
+TEST(HudLayout, TheErrandsHintAndCircleKeepClearOfTheButtonsAndReadouts) {
+    for (int level : {9, 11, 13, 15})
+        for (auto [w, h] : screens) {
+            const std::string where = "level " + std::to_string(level) + " on " + std::to_string(w) + "x" + std::to_string(h);
+            Constants::resetToLaunch();
+            Constants::currentlevel = level;
+            Engine e;
+            e.setScreenSize(w, h);
+            e.openScene(1);
+            e.frame(1.0f / 60);
+            const float scale = canvasScaleOf(*e.scene().find("Canvas/HUD"));
+            const UiRect stunts = stuntRoom(scale, h);
+            std::vector<std::pair<std::string, UiRect>> taken{{"the stunt buttons' room", stunts}, {"Flip", rectOf(e, "Flip")}};
+            for (const HudButton& b : buttons) taken.emplace_back(b.name, rectOf(e, b.name));
+            for (auto [name, key] : stuntButtons) taken.emplace_back(name, rectOf(e, name));
+            for (const char* readout : readouts) taken.emplace_back(readout, rectOf(e, readout));
+            const auto* errandCanvas = e.scene().findObjectOfType<game::PassengerHint>();
+            ASSERT_TRUE(errandCanvas) << where;
+            std::vector<std::pair<std::string, UiRect>> errand;
+            for (const char* part : {"PassengerHint", "PassengerRing"}) {
+                Transform* t = errandCanvas->transform().find(part);
+                ASSERT_TRUE(t) << part << " on " << where;
+                errand.emplace_back(part, screenRectOf(t->object()));
+            }
+            EXPECT_FALSE(errandCanvas->transform().find("PassengerHint")->object().getComponent<Text>()->text.empty())
+                << "the hint is up at the start of the ride on " << where;
+            EXPECT_TRUE(apartRects(errand[0].second, errand[1].second)) << "the hint runs into the circle on " << where;
+            for (const auto& [part, r] : errand) {
+                EXPECT_GE(r.min.x, 0) << part << " on " << where;
+                EXPECT_GE(r.min.y, 0) << part << " on " << where;
+                EXPECT_LE(r.max.x, w) << part << " on " << where;
+                EXPECT_LE(r.max.y, h) << part << " on " << where;
+                for (const auto& [name, o] : taken) EXPECT_TRUE(apartRects(r, o)) << part << " overlaps " << name << " on " << where;
+            }
+        }
 }

@@ -3,6 +3,8 @@
 // screenshot of a whole ride that is kept for people to look at.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <stb_image.h>
 
 #include <algorithm>
@@ -360,6 +362,50 @@ TEST(RideScreenshot, ShowsSkyGroundBikeAndHud) {
             white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
         }
     EXPECT_GT(white, 80) << "no timer digits";
+}
+
+// A player on the keys sees the touch buttons faded to frames, their labels faint: the labels
+// must still stand out from the ground under them, the snow of level 12 as much as the tarmac
+// of level 5.
+TEST(RideScreenshot, FadedButtonLabelsStandOutOnSnowAndOnTarmac) {
+    namespace fs = std::filesystem;
+    const char* const labelled[] = {"Canvas/HUD/Stunts/Hop", "Canvas/HUD/Stunts/Hold", "Canvas/HUD/Stunts/Manual",
+                                    "Canvas/HUD/Wheelie", "Canvas/HUD/Brake", "Canvas/HUD/SteerLeft", "Canvas/HUD/SwipeStrip"};
+    Engine e{EngineOptions{true, 1280, 720}};
+    e.openScene(1);
+    e.frame(1 / 60.0f);
+    for (int level : {12, 5}) {
+        SCOPED_TRACE(level);
+        TempDir data;
+        const fs::path file = data.path() / "faded.png";
+        const fs::path script = data.path() / "keys.txt";
+        std::ofstream(script) << "0.2 key 119 down\n";
+        auto run = testing_support::runGame({"--headless", "--scene", "1", "--level", std::to_string(level), "--seconds", "3",
+                                             "--data-dir", data.path().string(), "--script", script.string(), "--screenshot",
+                                             file.string(), "--dump-state"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("\"touchButtons\":0.0"), std::string::npos) << "the buttons faded";
+        int w = 0, h = 0, n = 0;
+        unsigned char* png = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+        ASSERT_TRUE(png) << file;
+        const Picture p(std::vector<unsigned char>(png, png + static_cast<size_t>(w) * h * 4), w, h, false);
+        stbi_image_free(png);
+        auto light = [](Rgb c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+        for (const char* b : labelled) {
+            // The band the letters take: the middle of the button, clear of its frame.
+            const UiRect r = screenRectOf(*e.scene().find(b));
+            std::vector<float> band;
+            for (int x = static_cast<int>(r.min.x + r.size().x * 0.2f); x < r.max.x - r.size().x * 0.2f; ++x)
+                for (int y = static_cast<int>(r.center().y - 8); y < r.center().y + 8; ++y) band.push_back(light(p.at(x, y)));
+            ASSERT_FALSE(band.empty()) << b;
+            std::vector<float> sorted = band;
+            std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+            const float ground = sorted[sorted.size() / 2];
+            int standOut = 0;
+            for (float l : band) standOut += std::abs(l - ground) > 0.2f;
+            EXPECT_GT(standOut, 20) << b << "'s label is lost in the ground (" << ground << ", " << standOut << " of " << band.size() << ")";
+        }
+    }
 }
 
 } // namespace

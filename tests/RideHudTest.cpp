@@ -252,3 +252,37 @@ TEST(RideHudLevels, EveryLevelShowsItsGatesThePointerAndTheSpeed) {
         EXPECT_EQ(hud->split->text, "");
     }
 }
+
+// A player who leaves a ride at speed (the pause menu's Main menu, or Next after a clear) and
+// starts another in the same run: the new bike stands at the start and its HUD reads 0, not
+// the speed the last bike had when its ride ended.
+TEST(RideHudLevels, ASecondRideInTheSameRunStartsAtRest) {
+    Constants::resetToLaunch();
+    Constants::currentlevel = 1;
+    Engine engine;
+    auto pedal = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Constants::accel = true;
+            engine.frame(1 / 60.0f);
+        }
+        Constants::accel = false;
+    };
+    engine.openScene(1);
+    engine.frame(1 / 60.0f);
+    pedal(240);
+    ASSERT_GT(game::bicycle_code::bikeSpeed, 10.0f) << "the first ride under way";
+    for (int level : {1, 12}) {
+        SCOPED_TRACE(level);
+        Constants::currentlevel = level;
+        engine.openScene(1);
+        engine.frame(1 / 60.0f);
+        EXPECT_FLOAT_EQ(game::bicycle_code::bikeSpeed, 0.0f);
+        EXPECT_FALSE(game::bicycle_code::isReverseOn);
+        auto* hud = engine.scene().findObjectOfType<RideHud>();
+        ASSERT_TRUE(hud);
+        EXPECT_EQ(hud->speed->text, "0");
+        // Ride it away again, so the next level meets a moving bike's leftovers.
+        pedal(120);
+        EXPECT_GT(game::bicycle_code::bikeSpeed, 5.0f);
+    }
+}

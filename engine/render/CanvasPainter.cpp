@@ -291,7 +291,20 @@ void CanvasPainter::drawText(const Text& text) {
     const TextFit fit = fitText(fonts_, shown, text.fontPath(), static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)),
                                 textRoom(rect));
     if (!fit.font) return;
-    drawString(shown, *fit.font, rect, alignmentOf(text.alignment), false, text.drawColor());
+    const Vec4 color = text.drawColor();
+    const int alignment = alignmentOf(text.alignment);
+    if (text.outline.w > 0.0f && color.w > 0.0f) {
+        // The edge: the line again in the outline colour, a step out in each of eight directions.
+        const float step = std::max(1.0f, std::round(static_cast<float>(fit.font->pixelSize()) / 24.0f));
+        const Vec4 edge(Vec3(text.outline), text.outline.w * color.w);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx == 0 && dy == 0) continue;
+                const Vec2 off(static_cast<float>(dx) * step, static_cast<float>(dy) * step);
+                drawString(shown, *fit.font, UiRect{rect.min + off, rect.max + off}, alignment, false, edge);
+            }
+    }
+    drawString(shown, *fit.font, rect, alignment, false, color);
 }
 
 void CanvasPainter::drawString(std::string_view text, const FontAtlas& f, const UiRect& rect, int alignment,

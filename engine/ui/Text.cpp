@@ -13,7 +13,8 @@ ENGINE_REGISTER(Text, "Text") {
         .field(ENGINE_MEMBER(fontSize))
         .field(ENGINE_MEMBER(alignment))
         .field(ENGINE_MEMBER(font))
-        .field(ENGINE_MEMBER(translate));
+        .field(ENGINE_MEMBER(translate))
+        .field(ENGINE_MEMBER(outline));
 }
 
 std::string_view Text::shown() const {

@@ -22,6 +22,10 @@ public:
     // itself): the extractor leaves its placeholder out and the label shows it as it stands.
     bool translate = true;
 
+    // A dark edge round the letters keeps a faded label readable over bright ground as well
+    // as dark: drawn in this colour (its alpha under the label's own), none while transparent.
+    Vec4 outline{0.0f, 0.0f, 0.0f, 0.0f};
+
     static constexpr const char* defaultFont = "Fonts/DejaVuSans.ttf";
     const std::string& fontPath() const;
     // What the player reads: the translation of `text` in the current language.

@@ -123,6 +123,13 @@ constexpr float kRestartLiftM = 0.1f;
 constexpr float kLyingDownUpY = 0.5f;
 } // namespace
 
+// The speed and the reverse flag are shared by the whole game, not by this bike: a new ride's
+// bike stands still, whatever the last ride's bike was doing when that ride ended.
+void bicycle_code::awake() {
+    bikeSpeed = 0.0f;
+    isReverseOn = false;
+}
+
 void bicycle_code::start() {
     WheelCollider* front = coll_frontWheel.get();
     WheelCollider* rear = coll_rearWheel.get();

@@ -62,6 +62,7 @@ public:
     // at this many degrees a second for each degree of lean.
     float wheelieBalance = 3.0f;
 
+    void awake() override;
     void start() override;
     void fixedUpdate() override;
     void onGUI(engine::Gui& gui) override;

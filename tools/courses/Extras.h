@@ -89,9 +89,15 @@ inline Node errandCanvas() {
                     {"pivot", Json::array({0.5, 0.5})}, {"anchoredPosition", Json::array({number(x), number(y)})},
                     {"sizeDelta", Json::array({number(w), number(h)})}};
     };
+    // The hint runs across the road just under the rider: above the brake and the throttle
+    // (270 units up), between the stunt buttons (330 units in from the left) and the wheelie
+    // button (170 in from the right) on any screen, 4 units clear of either.
     Node hint("PassengerHint");
-    hint.component(at(0, -150, 720, 44));
-    hint.component(Json{{"type", "Text"}, {"text", ""}, {"fontSize", 30}, {"color", Json::array({1, 1, 1, 1})}});
+    hint.component(Json{{"type", "RectTransform"}, {"anchorMin", Json::array({0, 0})}, {"anchorMax", Json::array({1, 0})},
+                        {"pivot", Json::array({0.5, 0.5})}, {"anchoredPosition", Json::array({80, 298})},
+                        {"sizeDelta", Json::array({-508, 44})}});
+    hint.component(Json{{"type", "Text"}, {"text", ""}, {"fontSize", 27}, {"color", Json::array({1, 1, 1, 1})},
+                        {"outline", Json::array({0.02, 0.03, 0.08, 0.6})}});
     c.child(hint);
     Node ring("PassengerRing");
     ring.component(at(190, 60, 124, 124));
