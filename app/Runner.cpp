@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "Product.h"
 #include "Reports.h"
 #include "StateDump.h"
 #include "engine/core/Translation.h"
@@ -26,6 +27,9 @@ Session::Session(const Options& options) : options_(options) {
     eo.headless = options.headless;
     eo.screenWidth = options.width;
     eo.screenHeight = options.height;
+    eo.programName = product::programName;
+    eo.installedContent = product::installedContent;
+    eo.versionText = product::engineVersion;
     engine_ = std::make_unique<engine::Engine>(eo);
 }
 

@@ -1,3 +1,4 @@
+#include "Product.h"
 #include "Runner.h"
 
 #include "engine/platform/Window.h"
@@ -33,6 +34,7 @@ private:
 
 bool attachOffscreenRenderer(engine::Engine& engine, const Options& options, std::string& error) {
     engine::WindowOptions wo;
+    wo.title = product::windowTitle;
     wo.width = options.width;
     wo.height = options.height;
     wo.gles = options.gles;

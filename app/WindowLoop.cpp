@@ -1,3 +1,4 @@
+#include "Product.h"
 #include "Runner.h"
 #include "Reports.h"
 
@@ -19,6 +20,7 @@ int runWindowed(const Options& options) {
     showMessageBoxes(true);
     if (!startRunLog()) std::fprintf(stderr, "pedalrush: cannot keep the run's log in %s\n", stateDir().c_str());
     engine::WindowOptions wo;
+    wo.title = product::windowTitle;
     wo.width = options.width;
     wo.height = options.height;
     wo.gles = options.gles;

@@ -45,7 +45,13 @@ private:
 class AdStart : public ::testing::Test {
 protected:
     void SetUp() override { game::Constants::resetToLaunch(); }
-    Engine e;
+    // The version text is the application's, handed to the engine.
+    static EngineOptions options() {
+        EngineOptions o;
+        o.versionText = "Test engine 2.5";
+        return o;
+    }
+    Engine e{options()};
 };
 
 } // namespace
@@ -61,7 +67,7 @@ TEST_F(AdStart, TheMenuSceneStartsTheStandInNetworkInTheOrderItNeeds) {
         "MyAppStart: AdNetwork.Agent.getAdvertiserId : ",
         "MyAppStart: AdNetwork.Agent.validateIntegration",
         "AdNetwork.validateIntegration()",
-        std::string("MyAppStart: engine version : ") + Engine::versionText(),
+        "MyAppStart: engine version : Test engine 2.5",
         "MyAppStart: AdNetwork.Agent.init",
         "AdNetwork.setUserId(pedalrushdemo)",
         "AdNetwork.init(5e1f9a3c)",

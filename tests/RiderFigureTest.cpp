@@ -13,6 +13,8 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/runtime/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {
@@ -301,4 +303,63 @@ TEST_F(RiderPicture, TheLayersAndStuntsPose) {
     shoot(Vec3(-3.0f, 1.3f, 0.6f), "rider_backflip.png");
     settle(1.2f);
     EXPECT_NEAR(foot->position().y, pedalFoot, 0.01f) << "back on the pedal after the stunt";
+}
+
+// The figure's skin: its palette takes the bind pose to itself, and vertices follow their bones.
+TEST(Skinning, ThePaletteTakesTheBindPoseToItselfAndVerticesFollowTheirBones) {
+    Engine e{EngineOptions{true}};
+    e.openEmptyScene();
+    Object* r = e.instantiate("Characters/char_anim");
+    ASSERT_TRUE(r);
+    auto* skin = r->transform().find("remy")->object().getComponent<SkinnedMeshRenderer>();
+    ASSERT_TRUE(skin && skin->mesh);
+    const Mesh& mesh = *skin->mesh;
+    // Put every bone at its bind placement: unturned, where the inverse bind poses say.
+    for (size_t b = 0; b < skin->bones.size(); ++b) {
+        Transform* t = skin->bones[b].get();
+        ASSERT_TRUE(t);
+        t->setLocalRotation(Quat(1, 0, 0, 0));
+    }
+    r->transform().setPosition(Vec3(0));
+    for (size_t b = 0; b < skin->bones.size(); ++b) {
+        Transform* t = skin->bones[b].get();
+        const Vec3 bind = -Vec3(mesh.inverseBindPoses[b][3]);
+        t->setPosition(bind);
+    }
+    ASSERT_TRUE(skin->updatePalette());
+    float worst = 0;
+    for (size_t i = 0; i < mesh.vertices.size(); ++i)
+        worst = std::max(worst, glm::length(SkinnedMeshRenderer::skinPoint(skin->palette(), mesh.skin[i], mesh.vertices[i].position) -
+                                            mesh.vertices[i].position));
+    EXPECT_LT(worst, 1e-4f) << "the bind pose leaves the mesh as it was made";
+
+    // Turn and move the whole figure and bend the right elbow: a vertex held by the right
+    // hand alone keeps its place in the hand's frame; one held by the left foot alone moves
+    // with the figure only.
+    Transform* hand = r->transform().find("root/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/"
+                                          "mixamorig:RightArm/mixamorig:RightForeArm/mixamorig:RightHand");
+    ASSERT_TRUE(hand);
+    const Mat4 handBind = hand->localToWorldMatrix();
+    r->transform().setPositionAndRotation(Vec3(3, 0.5f, -2), angleAxis(35, Vec3(0, 1, 0)));
+    hand->parent()->setLocalRotation(angleAxis(70, Vec3(0, 1, 0)));
+    ASSERT_TRUE(skin->updatePalette());
+    const Mat4 figure = r->transform().localToWorldMatrix();
+    int handVerts = 0, footVerts = 0;
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const SkinWeights& w = mesh.skin[i];
+        if (w.weights[0] < 0.999f) continue;
+        const Vec3 p = mesh.vertices[i].position;
+        const Vec3 got = SkinnedMeshRenderer::skinPoint(skin->palette(), w, p);
+        const std::string& bone = skin->bones[w.bones[0]]->object().name();
+        if (bone == "mixamorig:RightHand") {
+            ++handVerts;
+            testing_support::expectNearVec3(Vec3(glm::inverse(hand->localToWorldMatrix()) * Vec4(got, 1)),
+                                            Vec3(glm::inverse(handBind) * Vec4(p, 1)), 1e-4f);
+        } else if (bone == "mixamorig:LeftFoot") {
+            ++footVerts;
+            testing_support::expectNearVec3(got, Vec3(figure * Vec4(p, 1)), 1e-4f);
+        }
+    }
+    EXPECT_GT(handVerts, 20);
+    EXPECT_GT(footVerts, 10);
 }

@@ -1,11 +1,11 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/InverseKinematics.h"
 #include "engine/runtime/Engine.h"
+#include "engine/core/Notice.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -173,8 +173,7 @@ void Animator::bind() {
     blendWeights_.reserve(most);
     // A clip or limb naming a bone the figure lacks plays the rest; the content is told once.
     for (const std::string& path : missing_)
-        std::fprintf(stderr, "pedalrush: %s: no bone \"%s\" below \"%s\"; it is left out\n", c.path.c_str(), path.c_str(),
-                     object().name().c_str());
+        printNotice(c.path + ": no bone \"" + path + "\" below \"" + object().name() + "\"; it is left out");
 }
 
 const TriggerState* Animator::playingState(int layer) const {

@@ -131,25 +131,17 @@ std::vector<std::string> ContentStore::list(std::string_view dir, std::string_vi
     return {found.begin(), found.end()};
 }
 
-fs::path ContentStore::defaultBase() {
+fs::path ContentStore::defaultBase(const fs::path& installed) {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = exe.parent_path().parent_path() / "share/pedalrush/content";
-        for (const fs::path& c : {exe.parent_path() / "content", installed})
-            if (fs::is_directory(c / "Scenes", ec)) return c;
-#if defined(PEDALRUSH_SOURCE_CONTENT) && defined(PEDALRUSH_BUILD_DIR)
-        // Only the build's own executables read the source tree's content; an installed copy
-        // without its content says where it looked.
-        const auto rel = exe.lexically_relative(PEDALRUSH_BUILD_DIR);
-        if (rel.empty() || *rel.begin() == "..") return installed;
-#endif
+    if (ec) return fs::current_path() / "content";
+    const fs::path beside = exe.parent_path() / "content";
+    if (fs::is_directory(beside / "Scenes", ec)) {
+        const fs::path real = fs::weakly_canonical(beside, ec);
+        return ec ? beside : real;
     }
-#ifdef PEDALRUSH_SOURCE_CONTENT
-    return fs::path(PEDALRUSH_SOURCE_CONTENT);
-#else
-    return fs::current_path() / "content";
-#endif
+    if (installed.empty()) return beside;
+    return exe.parent_path().parent_path() / installed;
 }
 
 } // namespace engine

@@ -35,8 +35,12 @@ public:
     std::vector<std::string> list(std::string_view dir, std::string_view extension) const;
 
     static bool isSafeRelative(std::string_view relPath);
-    // The content folder that ships with the game: next to the executable, or the source tree's.
-    static std::filesystem::path defaultBase();
+    // The content folder that ships with the program: "content" beside the executable (in a
+    // build folder, a link to the source tree's, read at the place it leads to), else
+    // `installed` below the installation prefix (the executable's folder's parent), as in
+    // "share/<program>/content". When neither is there, the place it should have been, so
+    // that the complaint says where it looked.
+    static std::filesystem::path defaultBase(const std::filesystem::path& installed = {});
 
 private:
     std::vector<std::filesystem::path> roots_; // base first

@@ -1,6 +1,5 @@
 #include "engine/core/Object.h"
 
-#include "engine/runtime/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Engine.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 
-Scene::Scene(Engine& engine, int buildIndex, std::string name)
-    : engine_(engine), buildIndex_(buildIndex), name_(std::move(name)) {
+Scene::Scene(Engine& engine, Scheduler& scheduler, int buildIndex, std::string name)
+    : engine_(engine), scheduler_(scheduler), buildIndex_(buildIndex), name_(std::move(name)) {
     static unsigned long scenes = 0;
     serial_ = ++scenes;
 }
@@ -107,7 +107,7 @@ void Scene::collectSubtree(Object& obj, std::vector<Object*>& out) const {
 void Scene::destroy(Object& obj, float delay) {
     if (delay > 0.0f) {
         Handle<Object> h(&obj);
-        engine_.scheduler().after(nullptr, delay, [h] {
+        scheduler_.after(nullptr, delay, [h] {
             if (Object* o = h.get()) o->scene().destroy(*o);
         });
         return;

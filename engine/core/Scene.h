@@ -16,10 +16,12 @@ namespace engine {
 
 class Engine;
 class Gui;
+class Scheduler;
 
 class Scene {
 public:
-    Scene(Engine& engine, int buildIndex, std::string name = {});
+    // The scheduler is the one delayed destroys go through (the engine's).
+    Scene(Engine& engine, Scheduler& scheduler, int buildIndex, std::string name = {});
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -97,6 +99,7 @@ private:
     };
 
     Engine& engine_;
+    Scheduler& scheduler_;
     int buildIndex_;
     std::string name_;
     unsigned long serial_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Engine.h"
+#include "engine/core/ContentStore.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
@@ -75,7 +75,8 @@ bool isObjectKey(const std::string& k) {
 
 class TreeBuilder {
 public:
-    TreeBuilder(Engine& e, Scene& s, std::vector<std::string>& stack) : engine_(e), scene_(s), stack_(stack) {}
+    TreeBuilder(Engine& e, ContentStore& content, Scene& s, std::vector<std::string>& stack)
+        : engine_(e), content_(content), scene_(s), stack_(stack) {}
 
     Object& buildFile(const std::string& relFile, const Json& root, Transform* parent) {
         FileFrame frame(engine_, displayName(relFile), scene_);
@@ -115,7 +116,7 @@ public:
         const std::string rel = TemplateLoader::templateFile(templatePath);
         if (std::find(stack_.begin(), stack_.end(), rel) != stack_.end())
             outer.fail(path, "the template \"" + templatePath + "\" contains itself");
-        auto doc = engine_.content().json(rel);
+        auto doc = content_.json(rel);
         if (!doc) outer.fail(path, "no template \"" + templatePath + "\"");
         stack_.push_back(rel);
         Object& obj = buildFile(rel, *doc, parent);
@@ -204,11 +205,12 @@ private:
     }
 
     std::string displayName(const std::string& rel) const {
-        auto file = engine_.content().resolve(rel);
+        auto file = content_.resolve(rel);
         return file ? file->string() : rel;
     }
 
     Engine& engine_;
+    ContentStore& content_;
     Scene& scene_;
     std::vector<std::string>& stack_;
     int depth_ = 0;
@@ -218,10 +220,10 @@ private:
 
 Object* TemplateLoader::instantiate(Scene& scene, std::string_view templatePath, Transform* parent) {
     const std::string rel = templateFile(templatePath);
-    auto doc = engine_.content().json(rel);
+    auto doc = content_.json(rel);
     if (!doc) return nullptr;
     scene.beginBuild();
-    TreeBuilder builder(engine_, scene, stack_);
+    TreeBuilder builder(engine_, content_, scene, stack_);
     Object* root = nullptr;
     const size_t before = scene.objects().size();
     try {
@@ -246,15 +248,15 @@ Object* TemplateLoader::instantiate(Scene& scene, std::string_view templatePath,
 
 void TemplateLoader::buildScene(Scene& scene, int buildIndex) {
     const std::string rel = scenePath(buildIndex);
-    auto doc = engine_.content().json(rel);
-    const std::string shown = engine_.content().resolve(rel) ? engine_.content().resolve(rel)->string() : rel;
+    auto doc = content_.json(rel);
+    const std::string shown = content_.resolve(rel) ? content_.resolve(rel)->string() : rel;
     if (!doc) throw ContentError(shown, "", "no scene with build index " + std::to_string(buildIndex));
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array())
         throw ContentError(shown, "", "expected {\"objects\": [...]}");
     scene.beginBuild();
     FileFrame frame(engine_, shown, scene);
     frame.sceneFile_ = true;
-    TreeBuilder builder(engine_, scene, stack_);
+    TreeBuilder builder(engine_, content_, scene, stack_);
     try {
         const Json& objs = (*doc)["objects"];
         for (size_t i = 0; i < objs.size(); ++i)

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class ContentStore;
 class Engine;
 class Scene;
 class Object;
@@ -17,7 +18,8 @@ class Transform;
 
 class TemplateLoader {
 public:
-    explicit TemplateLoader(Engine& engine) : engine_(engine) {}
+    // Files come from `content`; the field codecs get `engine` to reach what they load into.
+    TemplateLoader(Engine& engine, ContentStore& content) : engine_(engine), content_(content) {}
 
     // Objects inside objects (children and nested templates) go this deep at most.
     static constexpr int kMaxDepth = 256;
@@ -33,6 +35,7 @@ public:
 
 private:
     Engine& engine_;
+    ContentStore& content_;
     std::vector<std::string> stack_; // templates being built, to refuse cycles
 };
 

@@ -1,7 +1,8 @@
 #include "engine/physics/MeshCollider.h"
 
-#include <cstdio>
+#include <string>
 
+#include "engine/core/Notice.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/BulletMath.h"
@@ -27,11 +28,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(const Vec3& scale, Vec
         shapeMesh->addTriangle(toBt(vertices_[a] * scale), toBt(vertices_[b] * scale), toBt(vertices_[c] * scale), true);
     }
     if (skipped > 0)
-        std::fprintf(stderr, "pedalrush: MeshCollider on \"%s\": %d triangles name vertices that do not exist and were left out\n",
-                     object().name().c_str(), skipped);
+        printNotice("MeshCollider on \"" + object().name() + "\": " + std::to_string(skipped) +
+                    " triangles name vertices that do not exist and were left out");
     if (triangles_.size() % 3 != 0)
-        std::fprintf(stderr, "pedalrush: MeshCollider on \"%s\": the triangle list is not a multiple of 3; the rest was left out\n",
-                     object().name().c_str());
+        printNotice("MeshCollider on \"" + object().name() + "\": the triangle list is not a multiple of 3; the rest was left out");
     if (shapeMesh->getNumTriangles() == 0) return nullptr;
     // The shape points into the triangle store, so it owns it.
     struct MeshShape : btBvhTriangleMeshShape {

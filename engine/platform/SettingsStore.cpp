@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/core/Notice.h"
+
 namespace fs = std::filesystem;
 
 namespace engine {
@@ -325,7 +327,7 @@ void SettingsStore::flush() {
                             (failing_ ? " (still failing)" : "") + "; will try again at the next change";
     failing_ = true;
     notice(msg);
-    std::fprintf(stderr, "pedalrush: %s\n", msg.c_str());
+    printNotice(msg);
 }
 
 } // namespace engine

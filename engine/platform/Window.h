@@ -14,7 +14,7 @@ class Engine;
 class SdlInput;
 
 struct WindowOptions {
-    std::string title = "Pedal Rush";
+    std::string title; // the caption, the application's
     int width = 1280;
     int height = 720;
     bool offscreen = false;

@@ -1,12 +1,12 @@
 #include "engine/runtime/Engine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/core/Notice.h"
 #include "engine/kits/LocalAdNetwork.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SettingsStore.h"
@@ -39,12 +39,11 @@ private:
 
 Engine* Engine::current() { return g_current; }
 
-const char* Engine::versionText() { return "PedalRush engine 0.1"; }
-
 Engine::Engine(EngineOptions options)
     : options_(options), screenWidth_(options.screenWidth), screenHeight_(options.screenHeight) {
     previous_ = g_current;
     g_current = this;
+    if (!options_.programName.empty()) setNoticeName(options_.programName);
     settings_ = std::make_unique<SettingsStore>();
     preferences_ = std::make_unique<Preferences>();
     physics_ = std::make_unique<PhysicsWorld>();
@@ -55,7 +54,7 @@ Engine::Engine(EngineOptions options)
     animation_ = std::make_unique<AnimationSystem>(content_);
     renderAssets_ = std::make_unique<RenderAssets>(content_);
     ads_ = std::make_unique<LocalAdNetwork>(log_);
-    content_.setBase(ContentStore::defaultBase());
+    content_.setBase(ContentStore::defaultBase(options_.installedContent));
 }
 
 Engine::~Engine() {
@@ -114,14 +113,14 @@ void Engine::replaceScene(int buildIndex, bool empty) {
     scheduler_.clear();
     fixedAccumulator_ = 0.0;
     if (empty) {
-        scene_ = std::make_unique<Scene>(*this, buildIndex, "empty");
+        scene_ = std::make_unique<Scene>(*this, scheduler_, buildIndex, "empty");
         return;
     }
-    scene_ = std::make_unique<Scene>(*this, buildIndex, TemplateLoader::scenePath(buildIndex));
+    scene_ = std::make_unique<Scene>(*this, scheduler_, buildIndex, TemplateLoader::scenePath(buildIndex));
     try {
         templates_.buildScene(*scene_, buildIndex);
     } catch (const ContentError&) {
-        scene_ = std::make_unique<Scene>(*this, buildIndex);
+        scene_ = std::make_unique<Scene>(*this, scheduler_, buildIndex);
         throw;
     }
 }
@@ -143,7 +142,7 @@ void Engine::swapScene() {
 
 void Engine::reportContentError(const std::string& message) {
     contentErrors_.push_back(message);
-    std::fprintf(stderr, "pedalrush: %s\n", message.c_str());
+    printNotice(message);
 }
 
 Object* Engine::instantiate(std::string_view path, Transform* parent) {
@@ -165,7 +164,7 @@ Object* Engine::instantiate(std::string_view path, const Vec3& position, const Q
 std::string Engine::validateContent() {
     // Built into a scratch scene that never wakes, then dropped.
     auto check = [&](auto&& build) -> std::string {
-        Scene scratch(*this, -1, "validation");
+        Scene scratch(*this, scheduler_, -1, "validation");
         scratch.beginBuild();
         try {
             build(scratch);

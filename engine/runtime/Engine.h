@@ -37,6 +37,15 @@ struct EngineOptions {
     bool headless = true;
     int screenWidth = 1280;
     int screenHeight = 720;
+    // The engine names no product: the application gives its own words here.
+    // The name before each notice on standard error (engine/core/Notice.h; empty: the
+    // executable's file name), for the whole process.
+    std::string programName;
+    // Where an installed copy keeps its content, below the installation prefix
+    // ("share/<program>/content"; ContentStore::defaultBase).
+    std::string installedContent;
+    // The engine's version as the game reports it (the ad network's start-up writes it).
+    std::string versionText;
 };
 
 class Engine {
@@ -129,7 +138,7 @@ public:
     // Called in step 2 of a frame just before a scene load swaps in the scene of this index
     // (the replay recorder ends one ride and begins the next there).
     std::function<void(int buildIndex)> onSceneSwap;
-    static const char* versionText();
+    const std::string& versionText() const { return options_.versionText; }
 
 private:
     void swapScene();
@@ -141,7 +150,7 @@ private:
     Time time_;
     Log log_;
     ContentStore content_;
-    TemplateLoader templates_{*this};
+    TemplateLoader templates_{*this, content_};
     Scheduler scheduler_{time_};
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Preferences> preferences_;

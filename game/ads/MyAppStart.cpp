@@ -35,7 +35,7 @@ void MyAppStart::start() {
     log.write(std::string(tag) + "AdNetwork.Agent.getAdvertiserId : " + id);
     log.write(std::string(tag) + "AdNetwork.Agent.validateIntegration");
     ads.validateIntegration();
-    log.write(std::string(tag) + "engine version : " + engine::Engine::versionText());
+    log.write(std::string(tag) + "engine version : " + engine().versionText());
     log.write(std::string(tag) + "AdNetwork.Agent.init");
     ads.setUserId(uniqueUserId);
     ads.init(appKey);

@@ -8,7 +8,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/ObjectPool.h"
 #include "engine/core/TypeRegistry.h"
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 
 using namespace engine;
 

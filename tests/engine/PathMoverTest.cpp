@@ -2,7 +2,7 @@
 // stop / set path / start / pause / resume sequence that traffic and passengers use.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/runtime/Engine.h"
 #include "engine/kits/PathManager.h"
 #include "engine/kits/PathMover.h"

@@ -15,7 +15,7 @@
 
 #include <sqlite3.h>
 
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/platform/SettingsStore.h"
 
 using engine::SettingsStore;

@@ -2,7 +2,7 @@
 // interface ray cast's order.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"

@@ -2,7 +2,7 @@
 // overlays, and files that break the format.
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/runtime/Engine.h"
 #include "engine/core/TemplateLoader.h"
 #include "engine/core/TypeRegistry.h"

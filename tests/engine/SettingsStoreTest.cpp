@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 #include "SqliteFaults.h"
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/platform/SettingsStore.h"
 
 using engine::SettingsStore;

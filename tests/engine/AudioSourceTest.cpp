@@ -5,7 +5,7 @@
 #include <map>
 
 #include "AudioTestClips.h"
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/runtime/Engine.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/runtime/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestScene.h"
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"

@@ -1,0 +1,43 @@
+#include "EngineTestSupport.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("pedalrush-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& rel, const std::string& text) const {
+    const fs::path p = path_ / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+LogCapture::LogCapture(engine::Engine& e) : engine_(e) {
+    sink_ = e.log().addSink([this](std::string_view l) { lines_.emplace_back(l); });
+}
+
+LogCapture::~LogCapture() { engine_.log().removeSink(sink_); }
+
+int LogCapture::count(const std::string& line) const {
+    int n = 0;
+    for (const auto& l : lines_) n += l == line;
+    return n;
+}
+
+} // namespace testing_support
