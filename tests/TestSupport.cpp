@@ -12,7 +12,7 @@ namespace testing_support {
 fs::path gameContent() { return fs::path(PEDALRUSH_SOURCE_CONTENT); }
 fs::path testContent() { return fs::path(PEDALRUSH_TEST_CONTENT); }
 
-RunResult runGame(const std::vector<std::string>& args, const std::string& scriptText) {
+RunResult runGame(const std::vector<std::string>& args, const std::string& scriptText, const fs::path& exe) {
     TempDir io;
     std::vector<std::string> all = args;
     if (!scriptText.empty()) {
@@ -21,7 +21,7 @@ RunResult runGame(const std::vector<std::string>& args, const std::string& scrip
         all.push_back((io.path() / "script.txt").string());
     }
     std::ostringstream cmd;
-    cmd << "'" << PEDALRUSH_EXE << "'";
+    cmd << "'" << (exe.empty() ? fs::path(PEDALRUSH_EXE) : exe).string() << "'";
     for (const auto& a : all) cmd << " '" << a << "'";
     cmd << " >'" << (io.path() / "out.txt").string() << "' 2>'" << (io.path() / "err.txt").string() << "' </dev/null";
     RunResult r;

@@ -20,7 +20,9 @@ struct RunResult {
     std::string out, err;
     nlohmann::json dump; // the last line of standard output, when it is JSON
 };
-// Runs the pedalrush executable with these arguments (a script text is written to a file).
-RunResult runGame(const std::vector<std::string>& args, const std::string& scriptText = {});
+// Runs the pedalrush executable with these arguments (a script text is written to a file);
+// `exe` names another path to it (a link).
+RunResult runGame(const std::vector<std::string>& args, const std::string& scriptText = {},
+                  const std::filesystem::path& exe = {});
 
 } // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
-// Conversions between our math types and Bullet's (inside the physics module only).
+// Internal to engine/physics: only its own files include this.
+// Conversions between our math types and Bullet's.
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Math.h"

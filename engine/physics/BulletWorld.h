@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/physics: only its own files include this.
 // Bullet's dynamics world, told which of its objects move. Bullet walks every collision object
 // in several passes of every sub-step (bounds, kinematic velocities, islands); a course has
 // hundreds of static colliders that never change, so those passes walk the moving ones only.

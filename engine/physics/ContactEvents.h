@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/physics: only its own files include this.
 // Trigger and collision callbacks: the pairs of colliders that touched during a step are
 // compared with the pairs that touched before (enter, stay, exit) and sent to the behaviours
 // of each collider's object and of its rigid body's object. Pairs are kept in the order of

@@ -1,6 +1,7 @@
 #pragma once
+// Internal to engine/physics: only its own files include this.
 // Inside the physics world: the Bullet objects and the records that tie them to our
-// components. Only the physics module includes this.
+// components.
 #include <memory>
 #include <vector>
 

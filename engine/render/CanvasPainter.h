@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/render: only its own files include this.
 // Draws the interface over the 3D view: every root canvas in rising sort order, its elements
 // in hierarchy order (parents under their children), then the immediate-mode GUI labels.
 #include <map>

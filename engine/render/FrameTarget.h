@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/render: only its own files include this.
 // Where the 3D view is drawn: straight into the window when it is drawn at full size without
 // multisampling, otherwise into a framebuffer of its own (scaled, multisampled) that is then
 // resolved and stretched onto the window before the interface goes on top.

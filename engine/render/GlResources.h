@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/render: only its own files include this.
 // The GPU copies of meshes and textures, made on first use, refreshed when the CPU side's
 // version changes, and freed once nothing holds the CPU side any more.
 #include <memory>

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/render: only its own files include this.
 // A linked GL program from vertex and fragment sources written in the common subset of
 // GLSL 3.30 core and GLSL ES 3.00; the version line is added for the running context.
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/render: only its own files include this.
 // Batched 2D drawing in screen pixels (origin bottom left): rectangles and fans of one
 // texture at a time, sent to GL when the texture changes or the frame ends.
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/render: only its own files include this.
 // The GLSL sources of the renderer, in the common subset of GLSL 3.30 and GLSL ES 3.00.
 namespace engine::shaders {
 

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/render: only its own files include this.
 // The sun's shadow map: a depth texture seen from the sun through an orthographic box that
 // follows the camera, its position snapped to whole texels so shadow edges hold still as
 // the camera moves.

@@ -1,4 +1,5 @@
 #pragma once
+// Internal to engine/render: only its own files include this.
 // The still pieces of a scene (road, markings, kerbs, ground, scenery) merged at load into
 // one world-space mesh per material per tile of the ground, so a course of a thousand
 // pieces costs a few dozen draw calls. Each tile is still culled on its own.

@@ -55,7 +55,11 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The running engine, for the statics the game's conventions ask for.
+    // The running engine (the one made last of those alive), for static entry points that
+    // have no component to ask: the input kit's polls (InputKit::getKey and friends) and the
+    // menu manager's static calls (game::UIManager). Everything else reaches its engine
+    // through what it was given: a component's engine(), a scene's engine(), a constructor's
+    // Engine&.
     static Engine* current();
 
     Time& time() { return time_; }
