@@ -40,12 +40,12 @@ struct EngineOptions {
     // The engine names no product: the application gives its own words here.
     // The name before each notice on standard error (engine/core/Notice.h; empty: the
     // executable's file name), for the whole process.
-    std::string programName;
+    std::string programName{};
     // Where an installed copy keeps its content, below the installation prefix
     // ("share/<program>/content"; ContentStore::defaultBase).
-    std::string installedContent;
+    std::string installedContent{};
     // The engine's version as the game reports it (the ad network's start-up writes it).
-    std::string versionText;
+    std::string versionText{};
 };
 
 class Engine {
