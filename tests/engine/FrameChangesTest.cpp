@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PhysicsTestScene.h"
-#include "TestSupport.h"
+#include "EngineTestSupport.h"
 #include "engine/core/Routine.h"
 #include "engine/runtime/Engine.h"
 
