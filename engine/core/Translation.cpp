@@ -23,6 +23,7 @@ struct State {
         const char* v = std::getenv("LANGUAGE");
         return v ? std::optional<std::string>(v) : std::nullopt;
     }();
+    std::string domain;
     fs::path folder = language::defaultFolder();
     std::string current = language::source;
     bool translating = false; // false while English shows: no lookups at all
@@ -35,8 +36,9 @@ State& state() {
 }
 
 bool hasCatalogue(const fs::path& folder, const std::string& code) {
+    if (state().domain.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(folder / code / "LC_MESSAGES" / (std::string(language::domain) + ".mo"), ec);
+    return fs::is_regular_file(folder / code / "LC_MESSAGES" / (state().domain + ".mo"), ec);
 }
 
 // "de_AT.UTF-8@euro" asks for de_AT, then de; "C" and "POSIX" ask for nothing.
@@ -55,7 +57,7 @@ std::string matching(std::string_view wanted, const std::vector<std::string>& av
 const char* tr(const char* msgid) {
     const State& s = state();
     if (!s.translating || !msgid || !*msgid) return msgid;
-    return dgettext(language::domain, msgid);
+    return dgettext(s.domain.c_str(), msgid);
 }
 
 std::string tr(const std::string& msgid) { return tr(msgid.c_str()); }
@@ -86,14 +88,15 @@ namespace language {
 fs::path defaultFolder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-#ifdef PEDALRUSH_BUILD_DIR
-    // The build's own executables read the catalogues it compiled.
-    if (ec) return fs::path(PEDALRUSH_BUILD_DIR) / "locale";
-    const auto rel = exe.lexically_relative(PEDALRUSH_BUILD_DIR);
-    if (!rel.empty() && *rel.begin() != "..") return fs::path(PEDALRUSH_BUILD_DIR) / "locale";
-#endif
+    if (ec) return fs::current_path() / "locale";
+    // The build's own executables have a link to the catalogues it compiles (made before them).
+    const fs::path beside = exe.parent_path() / "locale";
+    if (fs::exists(fs::symlink_status(beside, ec))) return beside;
     return exe.parent_path().parent_path() / "share/locale";
 }
+
+const std::string& domain() { return state().domain; }
+void setDomain(std::string name) { state().domain = std::move(name); }
 
 void setFolder(const fs::path& f) { state().folder = f; }
 const fs::path& folder() { return state().folder; }
@@ -144,8 +147,8 @@ bool set(const std::string& code) {
     if (s.translating) {
         // gettext reads LANGUAGE, which it hears under any locale but plain C; the catalogues
         // are UTF-8 and are handed out as they are, whatever the system's character set.
-        bindtextdomain(domain, s.folder.c_str());
-        bind_textdomain_codeset(domain, "UTF-8");
+        bindtextdomain(s.domain.c_str(), s.folder.c_str());
+        bind_textdomain_codeset(s.domain.c_str(), "UTF-8");
         if (!setlocale(LC_MESSAGES, "C.UTF-8")) setlocale(LC_MESSAGES, "");
         setenv("LANGUAGE", next.c_str(), 1);
         ++_nl_msg_cat_cntr;

@@ -1,9 +1,9 @@
 #pragma once
 // The game's texts in the player's language, through gettext (glibc's libintl) and the
-// "pedalrush" catalogues: <folder>/<language>/LC_MESSAGES/pedalrush.mo, built from po/*.po.
+// game's catalogues: <folder>/<language>/LC_MESSAGES/<domain>.mo, built from po/*.po.
 // English is the source language: every text in the content and the code is its own msgid,
 // and a text without a translation is shown as it stands. tools/extract_texts gathers the
-// msgids into po/pedalrush.pot from the content's Text labels and from tr("...") and N_("...")
+// msgids into po/<domain>.pot from the content's Text labels and from tr("...") and N_("...")
 // in the code (docs/localisation.md).
 #include <filesystem>
 #include <initializer_list>
@@ -28,14 +28,17 @@ std::string fill(std::string_view pattern, std::initializer_list<std::pair<std::
 
 namespace language {
 
-inline constexpr const char* domain = "pedalrush";
+// The catalogues' name, the game's: it names them as it starts (<domain>.mo); while the name
+// is empty nothing is translated.
+const std::string& domain();
+void setDomain(std::string name);
 inline constexpr const char* source = "en"; // the language the texts are written in
 // The pseudo-locale built with the catalogues: every text 40 % longer, its letters accented,
 // to see that layouts leave room for longer languages.
 inline constexpr const char* pseudo = "pseudo";
 
-// Where the catalogues are looked for: share/locale beside an installed copy's bin/, else the
-// build folder's locale/.
+// Where the catalogues are looked for: "locale" beside the executable (in a build folder, a
+// link to the catalogues the build compiled), else share/locale beside an installed copy's bin/.
 std::filesystem::path defaultFolder();
 void setFolder(const std::filesystem::path& folder);
 const std::filesystem::path& folder();
