@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "engine/runtime/Engine.h"
+#include "engine/core/Notice.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CanvasPainter.h"
@@ -78,7 +79,7 @@ bool GlRenderer::buildLit(int v, std::string& error) {
 int GlRenderer::litProgramFor(int v) {
     if (!lit_[v].tried) {
         std::string error;
-        if (!buildLit(v, error)) std::fprintf(stderr, "pedalrush: a lit shader variant does not build, drawn unshadowed: %s\n", error.c_str());
+        if (!buildLit(v, error)) printNotice("a lit shader variant does not build, drawn unshadowed: " + error);
     }
     // A variant that failed falls back to the plain lit one, built at the start.
     return lit_[v].built ? v : (v >= VariantCount ? VariantCount : 0) + Lit;
