@@ -7,6 +7,8 @@ namespace app::product {
 inline constexpr const char* programName = "pedalrush";
 inline constexpr const char* windowTitle = "Pedal Rush";
 inline constexpr const char* installedContent = "share/pedalrush/content";
+// The browser build packages its content at this place of its file system (app/CMakeLists.txt).
+inline constexpr const char* browserContent = "/content";
 inline constexpr const char* engineVersion = "PedalRush engine 0.1";
 
 } // namespace app::product

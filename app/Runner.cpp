@@ -29,6 +29,9 @@ Session::Session(const Options& options) : options_(options) {
     eo.screenHeight = options.height;
     eo.programName = product::programName;
     eo.installedContent = product::installedContent;
+#ifdef __EMSCRIPTEN__
+    eo.contentFolder = product::browserContent;
+#endif
     eo.versionText = product::engineVersion;
     engine_ = std::make_unique<engine::Engine>(eo);
 }

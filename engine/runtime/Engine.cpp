@@ -54,7 +54,8 @@ Engine::Engine(EngineOptions options)
     animation_ = std::make_unique<AnimationSystem>(content_);
     renderAssets_ = std::make_unique<RenderAssets>(content_);
     ads_ = std::make_unique<LocalAdNetwork>(log_);
-    content_.setBase(ContentStore::defaultBase(options_.installedContent));
+    content_.setBase(options_.contentFolder.empty() ? ContentStore::defaultBase(options_.installedContent)
+                                                    : std::filesystem::path(options_.contentFolder));
 }
 
 Engine::~Engine() {

@@ -44,6 +44,9 @@ struct EngineOptions {
     // Where an installed copy keeps its content, below the installation prefix
     // ("share/<program>/content"; ContentStore::defaultBase).
     std::string installedContent{};
+    // The content folder itself, when the application knows it (the browser build's packaged
+    // /content); empty: ContentStore::defaultBase looks for it.
+    std::string contentFolder{};
     // The engine's version as the game reports it (the ad network's start-up writes it).
     std::string versionText{};
 };
