@@ -7,7 +7,8 @@ namespace engine {
 
 namespace {
 std::string& name() {
-    static std::string n = program_invocation_short_name;
+    // The C library's name for the program (from argv[0]); a browser build may have none.
+    static std::string n = program_invocation_short_name ? program_invocation_short_name : "";
     return n;
 }
 } // namespace
