@@ -48,6 +48,14 @@ int LogCapture::count(const std::string& line) const {
 fs::path gameContent() { return fs::path(PEDALRUSH_SOURCE_CONTENT); }
 fs::path testContent() { return fs::path(PEDALRUSH_TEST_CONTENT); }
 
+std::vector<std::string> launchCommand(const std::string& program) {
+    std::vector<std::string> words;
+    std::istringstream launcher(PEDALRUSH_CHILD_LAUNCHER);
+    for (std::string w; launcher >> w;) words.push_back(w);
+    words.push_back(program);
+    return words;
+}
+
 RunResult runGame(const std::vector<std::string>& args, const std::string& scriptText) {
     TempDir io;
     std::vector<std::string> all = args;
@@ -57,7 +65,7 @@ RunResult runGame(const std::vector<std::string>& args, const std::string& scrip
         all.push_back((io.path() / "script.txt").string());
     }
     std::ostringstream cmd;
-    cmd << "'" << PEDALRUSH_EXE << "'";
+    for (const auto& w : launchCommand(PEDALRUSH_EXE)) cmd << "'" << w << "' ";
     for (const auto& a : all) cmd << " '" << a << "'";
     cmd << " >'" << (io.path() / "out.txt").string() << "' 2>'" << (io.path() / "err.txt").string() << "' </dev/null";
     RunResult r;

@@ -56,6 +56,10 @@ struct RunResult {
     std::string out, err;
     nlohmann::json dump; // the last line of standard output, when it is JSON
 };
+// The command line that starts one of our own programs from a test: the program alone, or, in a
+// cross build whose programs run under an emulator, the emulator's words before it.
+std::vector<std::string> launchCommand(const std::string& program);
+
 // Runs the pedalrush executable with these arguments (a script text is written to a file).
 RunResult runGame(const std::vector<std::string>& args, const std::string& scriptText = {});
 

@@ -124,6 +124,7 @@ constexpr float kLyingDownUpY = 0.5f;
 } // namespace
 
 void bicycle_code::start() {
+    bikeSpeed = 0.0f; // a new bike stands still, whatever the last ride ended at
     WheelCollider* front = coll_frontWheel.get();
     WheelCollider* rear = coll_rearWheel.get();
     rearPend = static_cast<bool>(rearPendulumn);
