@@ -236,6 +236,7 @@ TEST(RideHudLevels, EveryLevelShowsItsGatesThePointerAndTheSpeed) {
         SCOPED_TRACE(level);
         Constants::resetToLaunch();
         Constants::currentlevel = level;
+        game::bicycle_code::bikeSpeed = 25.0f; // as the last ride left it, at full speed
         Engine engine;
         engine.openScene(1);
         engine.frame(1 / 60.0f);

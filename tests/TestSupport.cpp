@@ -21,7 +21,7 @@ RunResult runGame(const std::vector<std::string>& args, const std::string& scrip
         all.push_back((io.path() / "script.txt").string());
     }
     std::ostringstream cmd;
-    cmd << "'" << (exe.empty() ? fs::path(PEDALRUSH_EXE) : exe).string() << "'";
+    for (const auto& w : launchCommand((exe.empty() ? fs::path(PEDALRUSH_EXE) : exe).string())) cmd << "'" << w << "' ";
     for (const auto& a : all) cmd << " '" << a << "'";
     cmd << " >'" << (io.path() / "out.txt").string() << "' 2>'" << (io.path() / "err.txt").string() << "' </dev/null";
     RunResult r;

@@ -131,6 +131,7 @@ void bicycle_code::awake() {
 }
 
 void bicycle_code::start() {
+    bikeSpeed = 0.0f; // a new bike stands still, whatever the last ride ended at
     WheelCollider* front = coll_frontWheel.get();
     WheelCollider* rear = coll_rearWheel.get();
     rearPend = static_cast<bool>(rearPendulumn);

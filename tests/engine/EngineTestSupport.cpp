@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include <atomic>
+#include <sstream>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -8,6 +9,14 @@
 namespace fs = std::filesystem;
 
 namespace testing_support {
+
+std::vector<std::string> launchCommand(const std::string& program) {
+    std::vector<std::string> words;
+    std::istringstream launcher(PEDALRUSH_CHILD_LAUNCHER);
+    for (std::string w; launcher >> w;) words.push_back(w);
+    words.push_back(program);
+    return words;
+}
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};

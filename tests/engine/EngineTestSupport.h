@@ -32,6 +32,10 @@ private:
     std::filesystem::path path_;
 };
 
+// The command line that starts one of our own programs from a test: the program alone, or, in a
+// cross build whose programs run under an emulator, the emulator's words before it.
+std::vector<std::string> launchCommand(const std::string& program);
+
 // Every line the debug log writes while it lives.
 class LogCapture {
 public:

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,11 @@ TEST(SettingsStoreKills, EveryAcknowledgedSaveSurvivesAKillAndEveryBatchLandsWho
     testing_support::TempDir dir;
     const std::string file = (dir.path() / "settings.db").string();
     std::mt19937 rng(20261224);
+    std::vector<std::string> words = testing_support::launchCommand(PEDALRUSH_SETTINGS_WRITER);
+    words.push_back(dir.path().string());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     int lastAcked = 0, midWrite = 0;
     for (int k = 0; k < kills; ++k) {
         int out[2];
@@ -57,7 +63,7 @@ TEST(SettingsStoreKills, EveryAcknowledgedSaveSurvivesAKillAndEveryBatchLandsWho
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
-            execl(PEDALRUSH_SETTINGS_WRITER, PEDALRUSH_SETTINGS_WRITER, dir.path().c_str(), static_cast<char*>(nullptr));
+            execv(argv[0], argv.data());
             _exit(127);
         }
         close(out[1]);
