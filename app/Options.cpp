@@ -14,6 +14,15 @@ std::string need(const std::vector<std::string>& a, size_t& i) {
     return a[++i];
 }
 
+// A file or folder: a value that starts with "--" is the next option, not a name the player
+// meant (`--data-dir --help` would otherwise make a folder called "--help").
+std::string needPath(const std::vector<std::string>& a, size_t& i) {
+    const std::string& opt = a[i];
+    std::string v = need(a, i);
+    if (v.rfind("--", 0) == 0) throw std::invalid_argument("option " + opt + " needs a file or folder, not the option " + v);
+    return v;
+}
+
 int toInt(const std::string& opt, const std::string& v) {
     const auto n = parseWhole(v, -1000000000, 1000000000);
     if (!n) throw std::invalid_argument("option " + opt + " wants a whole number, not \"" + v + "\"");
@@ -39,18 +48,18 @@ Options parseOptions(const std::vector<std::string>& a) {
         else if (k == "--scene") o.scene = toInt(k, need(a, i));
         else if (k == "--level") o.level = toInt(k, need(a, i));
         else if (k == "--bike") o.bike = toInt(k, need(a, i));
-        else if (k == "--data-dir") o.dataDir = need(a, i);
-        else if (k == "--config-dir") o.configDir = need(a, i);
-        else if (k == "--content") o.contentDirs.push_back(need(a, i));
-        else if (k == "--script") o.script = need(a, i);
+        else if (k == "--data-dir") o.dataDir = needPath(a, i);
+        else if (k == "--config-dir") o.configDir = needPath(a, i);
+        else if (k == "--content") o.contentDirs.push_back(needPath(a, i));
+        else if (k == "--script") o.script = needPath(a, i);
         else if (k == "--seconds") o.seconds = toNumber(k, need(a, i), 0.0, kMaxSeconds, "a time from 0 to 86400 seconds");
         else if (k == "--fps") o.fps = toNumber(k, need(a, i), 0.0, 1000.0, "frames per second between 0 and 1000");
-        else if (k == "--log") o.logFile = need(a, i);
+        else if (k == "--log") o.logFile = needPath(a, i);
         else if (k == "--dump-state") o.dumpState = true;
-        else if (k == "--screenshot") o.screenshot = need(a, i);
+        else if (k == "--screenshot") o.screenshot = needPath(a, i);
         else if (k == "--width") o.width = toInt(k, need(a, i)), o.sizeGiven = true;
         else if (k == "--height") o.height = toInt(k, need(a, i)), o.sizeGiven = true;
-        else if (k == "--replay") o.replay = need(a, i);
+        else if (k == "--replay") o.replay = needPath(a, i);
         else if (k == "--check-content") o.checkContent = true;
         else if (k == "--gles") o.gles = true;
         else if (k == "--help" || k == "-h") o.help = true;

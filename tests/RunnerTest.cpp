@@ -106,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunnerRefuses, ::testing::Values(
     Refusal{{"--headless"}, "0 call\n", ":1: call wants"},
     Refusal{{"--headless"}, "# fine\n1 jump high\n", ":2: unknown action"},
     Refusal{{"--headless", "--content", "/nonexistent/folder"}, "", "no folder /nonexistent/folder"},
+    // A missed value: the next option is not taken for a file or folder name.
+    Refusal{{"--headless", "--data-dir", "--help"}, "", "--data-dir needs a file or folder, not the option --help"},
+    Refusal{{"--headless", "--screenshot", "--seconds", "1"}, "", "--screenshot needs a file or folder"},
     // Numbers that are not whole, finite and in range never run (nor hang, nor abort).
     Refusal{{"--headless", "--fps", "nan"}, "", "--fps"},
     Refusal{{"--headless", "--fps", "inf"}, "", "--fps"},
