@@ -128,8 +128,6 @@ void Scene::reuse(Object& obj) {
     for (auto& c : obj.components_) {
         delist(*c);
         enlist(*c);
-    }
-    for (auto& c : obj.components_) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b) continue;
         if (auto it = std::find(behaviours_.begin(), behaviours_.end(), b); it != behaviours_.end())
